@@ -1,0 +1,21 @@
+# Warnings and sanitizers for every target of the project.
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(K4_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+if(K4_SANITIZE AND K4_TSAN)
+    message(FATAL_ERROR "K4_SANITIZE and K4_TSAN cannot be combined")
+endif()
+if(K4_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                        -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+if(K4_TSAN)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+if(K4_BUILD_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "K4_BUILD_FUZZ needs clang (CXX=clang++)")
+endif()
