@@ -1,0 +1,85 @@
+#include "PortTable.h"
+
+#include <array>
+
+#include "VekK4Comm.h"
+#include "clock/Tick.h"
+
+namespace vekk4 {
+namespace {
+
+std::array<PortSlot, kLastPort + 1> portTable;  // record 0 is never used
+std::once_flag tableResetFlag;
+
+void ResetTable() {
+    for (PortSlot& slot : portTable) {
+        slot.claimed = 0;
+        slot.connected = 0;
+        slot.lastCompleteTick = 0;
+        slot.port.Close();
+    }
+}
+
+// Takes the record back to free after a failed open.
+void ReleaseSlot(PortSlot& slot) {
+    {
+        std::lock_guard guard(slot.lock);
+        slot.port.Close();
+    }
+    slot.connected = 0;
+    slot.claimed = 0;
+}
+
+}  // namespace
+
+PortSlot* FindSlot(int portNumber) noexcept {
+    if (portNumber < kFirstPort || portNumber > kLastPort) return nullptr;
+    return &portTable[static_cast<std::size_t>(portNumber)];
+}
+
+bool SerialLinkIo::ReadByte(std::uint8_t& byte) { return port_.ReadByte(byte); }
+
+bool SerialLinkIo::Write(std::string_view bytes) { return port_.WriteAll(bytes, kWriteTimeoutMs); }
+
+std::uint32_t SerialLinkIo::NowMs() { return platform::TickCountMs(); }
+
+void SerialLinkIo::SleepMs(std::uint32_t durationMs) { platform::SleepMs(durationMs); }
+
+int OpenPort(int portNumber) {
+    std::call_once(tableResetFlag, ResetTable);
+    PortSlot* slot = FindSlot(portNumber);
+    if (slot == nullptr) return kInvalidArgument;
+    if (slot->connected || slot->claimed.exchange(1) != 0) return kNotConnected;
+
+    platform::serial::OpenStatus status;
+    {
+        std::lock_guard guard(slot->lock);
+        status = slot->port.Open(portNumber);
+    }
+    if (status != platform::serial::OpenStatus::kOk) {
+        ReleaseSlot(*slot);
+        return kCannotOpen;
+    }
+    slot->connected = 1;
+
+    // The probe: a partial-scan query through the ordinary export, which takes the lock.
+    int ignoredValue = 0;
+    const int probe = VekK4GetCameraData(portNumber, VEKK4_CMD_PARTIAL_SCAN, &ignoredValue);
+    if (probe != kOk) ReleaseSlot(*slot);
+    return probe;
+}
+
+int ClosePort(int portNumber) {
+    PortSlot* slot = FindSlot(portNumber);
+    if (slot == nullptr || !slot->connected) return kNotConnected;
+    // The lock makes a close that overlaps an exchange wait for it, instead of
+    // letting the exchange write into a reused descriptor number.
+    std::lock_guard guard(slot->lock);
+    if (!slot->connected || !slot->port.IsOpen()) return kNotConnected;
+    slot->port.Close();
+    slot->connected = 0;
+    slot->claimed = 0;
+    return kOk;
+}
+
+}  // namespace vekk4
