@@ -1,0 +1,31 @@
+// An advisory lock that serialises read-modify-replace cycles on one file among the
+// threads and processes that use it.
+#pragma once
+
+#include <filesystem>
+
+namespace platform {
+
+// Holds an exclusive flock on a lock file beside the target for its lifetime. The lock
+// is on a file of its own because ReplaceFileContent renames a new inode over the
+// target, which would silently drop a lock held on the target itself. The lock file is
+// created when missing and left in place afterwards: removing it would let a waiting
+// process lock a file that is no longer the one others open.
+class FileLock {
+public:
+    // Blocks until the lock for `target` is held. Throws FileError when the lock file
+    // cannot be created, opened or locked.
+    explicit FileLock(const std::filesystem::path& target);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // ".<name>.lock" beside the file that `target` resolves to, so that every symbolic
+    // link to one file shares one lock.
+    static std::filesystem::path LockFilePath(const std::filesystem::path& target);
+
+private:
+    int fd_;
+};
+
+}  // namespace platform
