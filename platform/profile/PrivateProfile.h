@@ -1,0 +1,86 @@
+// The Windows private-profile calls and the application profile, on INI files
+// (see IniText.h for how the text is read and edited).
+//
+// A read returns the default when the file, the section or the key is missing. Only a
+// file that does not exist reads as empty: one that exists but cannot be read (no
+// access, an I/O error, a directory in its place) makes a read return the default and
+// a write fail, and is never replaced.
+//
+// A write is a locked read-modify-replace: an advisory lock beside the file is held
+// from the read to the atomic rename (platform::FileLock, platform::ReplaceFileContent),
+// so programs sharing a file never lose each other's updates and a crash never leaves
+// half a file. A symbolic link is followed; the file keeps its mode.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::profile {
+
+// The name under which the control keeps its profile.
+inline constexpr std::string_view kProfileFileName = "XVekK4.ini";
+
+// The buffer of the original calls held 255 characters with the terminator, so a
+// value comes back cut to 254.
+inline constexpr std::size_t kMaxValueLength = 254;
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/XVekK4.ini, read from the environment at each call.
+std::filesystem::path ProfilePath();
+
+// The file argument of the control's own private-profile calls. The bare name
+// "XVekK4.ini" (without a directory; letter case ignored, as on the original
+// platform) stands for ProfilePath(), whose directory a write creates when missing.
+// Any other name is used unchanged.
+class ControlProfileFile {
+public:
+    explicit ControlProfileFile(std::string_view fileName = kProfileFileName);
+
+    const std::filesystem::path& path() const noexcept { return path_; }
+    bool isProfile() const noexcept { return isProfile_; }
+
+private:
+    std::filesystem::path path_;
+    bool isProfile_;
+};
+
+// Settings files: `file` is used unchanged (a relative path is relative to the working
+// directory) and a missing directory is not created; a file called "XVekK4.ini" is
+// just a file there.
+
+// The leading decimal number of the value (ParseIniInt: "5abc" gives 5, a value
+// without digits 0, saturating at the int range), or `defaultValue` when the key is
+// missing or the file cannot be read.
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const std::filesystem::path& file);
+
+// The value, cut to kMaxValueLength bytes, or `defaultText` (cut likewise) when the
+// key is missing or the file cannot be read.
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultText,
+                                    const std::filesystem::path& file);
+
+// Sets `key` in `section` to `value`, creating the file and the section when missing
+// and leaving every other byte as it was. False, with errno set, when a field holds
+// CR or LF (EINVAL; nothing is touched) or the file cannot be read, locked or written.
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, const std::filesystem::path& file);
+
+// The same calls as made by the control on its own profile.
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const ControlProfileFile& file);
+std::string GetPrivateProfileString(std::string_view section, std::string_view key,
+                                    std::string_view defaultText, const ControlProfileFile& file);
+bool WritePrivateProfileString(std::string_view section, std::string_view key,
+                               std::string_view value, const ControlProfileFile& file);
+
+// The application profile of the control module: the very same file, ProfilePath().
+int GetProfileInt(std::string_view section, std::string_view key, int defaultValue);
+// Writes `value` as "%d" prints it.
+bool WriteProfileInt(std::string_view section, std::string_view key, int value);
+std::string GetProfileString(std::string_view section, std::string_view key,
+                             std::string_view defaultText);
+bool WriteProfileString(std::string_view section, std::string_view key, std::string_view value);
+
+}  // namespace platform::profile
