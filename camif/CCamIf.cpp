@@ -1,0 +1,418 @@
+#include "CCamIf.h"
+
+#include <array>
+#include <cstdio>
+
+#include "OptionTables.h"
+#include "VekK4Comm.h"
+
+namespace {
+
+constexpr int kRead = 0;
+constexpr int kWrite = 1;
+
+// Fixed visiting orders of the whole-set transfers.
+constexpr std::array kReadAllOrder{
+    CameraSetting::kShutterSpeed,     CameraSetting::kBinning,
+    CameraSetting::kPartialScan,      CameraSetting::kTriggerType,
+    CameraSetting::kTriggerPolarity,  CameraSetting::kWhiteClip,
+    CameraSetting::kBlackLevel,       CameraSetting::kRearPotSelect,
+    CameraSetting::kManualGainLevel,  CameraSetting::kEENWEN,
+    CameraSetting::kAGCLevel,         CameraSetting::kGainControl,
+    CameraSetting::kGamma,            CameraSetting::kProgrammableExposure,
+    CameraSetting::kShutterMode,      CameraSetting::kWENPolarity,
+    CameraSetting::kHDSynchronous,    CameraSetting::kSyncSignalOutput,
+    CameraSetting::kPixelClockOut,
+};
+constexpr std::array kWriteAllOrder{
+    CameraSetting::kWENPolarity,      CameraSetting::kBinning,
+    CameraSetting::kTriggerPolarity,  CameraSetting::kPartialScan,
+    CameraSetting::kTriggerType,      CameraSetting::kWhiteClip,
+    CameraSetting::kBlackLevel,       CameraSetting::kManualGainLevel,
+    CameraSetting::kEENWEN,           CameraSetting::kAGCLevel,
+    CameraSetting::kGainControl,      CameraSetting::kGamma,
+    CameraSetting::kProgrammableExposure, CameraSetting::kRearPotSelect,
+    CameraSetting::kShutterMode,      CameraSetting::kShutterSpeed,
+    CameraSetting::kHDSynchronous,    CameraSetting::kSyncSignalOutput,
+    CameraSetting::kPixelClockOut,
+};
+static_assert(kReadAllOrder.size() == kCameraSettingCount);
+static_assert(kWriteAllOrder.size() == kCameraSettingCount);
+
+// The result line of the command log; each message is exactly 46 characters.
+std::string_view ResultText(int result) {
+    switch (result) {
+        case 0:
+            return "COMPLETE";
+        case -7:
+            return "Timeout waiting for answer *******************";
+        case -6:
+            return "Operation failed. The Camera is offline ******";
+        case -5:
+        case -4:
+            return "Unknown Command ******************************";
+        default:
+            return "";
+    }
+}
+
+// Control characters of a logged text are shown as \xNN, so that a text from the
+// camera or the host cannot forge lines in the command log or a saved log file.
+std::string EscapeControlCharacters(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+// Folds a sequence of steps into the result of the whole: the code of the last
+// step that failed, or 0.
+struct StepOutcome {
+    int result = 0;
+    bool failed = false;
+    void Record(int code) {
+        if (code != 0) {
+            result = code;
+            failed = true;
+        }
+    }
+};
+
+}  // namespace
+
+// One row per setting: where it is stored, how it is exchanged, which hook reports it.
+struct CCamIf::SettingRow {
+    CameraSetting setting;
+    int CCamIf::*value;
+    std::string CCamIf::*text;          // text member of a list-valued setting, or null
+    const camif::OptionTable* options;  // write check of a list-valued setting, or null
+    CameraCommand command;
+    bool bracketsReceiving;             // the read reports Receiving around its query
+    void (CCamIf::*hook)();
+};
+
+const CCamIf::SettingRow& CCamIf::RowOf(CameraSetting setting) {
+    using S = CameraSetting;
+    static constexpr std::array<SettingRow, kCameraSettingCount> kRows{{
+        {S::kShutterSpeed, &CCamIf::ShutterSpeedIndex, &CCamIf::ShutterSpeedStr,
+         &camif::kShutterSpeedOptions, VEKK4_CMD_SHUTTER_SPEED, true,
+         &CCamIf::OnShutterSpeedChanged},
+        {S::kTriggerType, &CCamIf::TriggerTypeIndex, &CCamIf::TriggerTypeStr,
+         &camif::kTriggerTypeOptions, VEKK4_CMD_TRIGGER_TYPE, true,
+         &CCamIf::OnTriggerTypeChanged},
+        {S::kPartialScan, &CCamIf::PartialScanIndex, &CCamIf::PartialScanStr,
+         &camif::kPartialScanOptions, VEKK4_CMD_PARTIAL_SCAN, true,
+         &CCamIf::OnPartialScanChanged},
+        {S::kBinning, &CCamIf::BinningIndex, &CCamIf::BinningStr, &camif::kBinningOptions,
+         VEKK4_CMD_BINNING, true, &CCamIf::OnBinningChanged},
+        {S::kTriggerPolarity, &CCamIf::TriggerPolarity, nullptr, nullptr,
+         VEKK4_CMD_TRIGGER_POLARITY, true, &CCamIf::OnTriggerPolarityChanged},
+        {S::kWENPolarity, &CCamIf::WENPolarity, nullptr, nullptr, VEKK4_CMD_WEN_POLARITY, true,
+         &CCamIf::OnWENPolarityChanged},
+        {S::kEENWEN, &CCamIf::EENWEN, nullptr, nullptr, VEKK4_CMD_EEN_WEN, true,
+         &CCamIf::OnEENWENChanged},
+        {S::kRearPotSelect, &CCamIf::RearPotSelect, nullptr, nullptr,
+         VEKK4_CMD_REAR_POT_SELECT, true, &CCamIf::OnRearPotSelectChanged},
+        {S::kGamma, &CCamIf::Gamma, nullptr, nullptr, VEKK4_CMD_GAMMA, true,
+         &CCamIf::OnGammaChanged},
+        {S::kAGCLevel, &CCamIf::AGCLevel, nullptr, nullptr, VEKK4_CMD_AGC_LEVEL, true,
+         &CCamIf::OnAGCLevelChanged},
+        {S::kWhiteClip, &CCamIf::WhiteClip, nullptr, nullptr, VEKK4_CMD_WHITE_CLIP, true,
+         &CCamIf::OnWhiteClipChanged},
+        {S::kBlackLevel, &CCamIf::BlackLevel, nullptr, nullptr, VEKK4_CMD_BLACK_LEVEL, true,
+         &CCamIf::OnBlackLevelChanged},
+        {S::kManualGainLevel, &CCamIf::ManualGainLevel, nullptr, nullptr,
+         VEKK4_CMD_MANUAL_GAIN_LEVEL, true, &CCamIf::OnManualGainLevelChanged},
+        {S::kShutterMode, &CCamIf::ShutterMode, nullptr, nullptr, VEKK4_CMD_SHUTTER_MODE, true,
+         &CCamIf::OnShutterModeChanged},
+        // The programmable-exposure read is the one without the receiving bracket.
+        {S::kProgrammableExposure, &CCamIf::ProgrammableExposure, nullptr, nullptr,
+         VEKK4_CMD_PROGRAMMABLE_EXPOSURE, false, &CCamIf::OnProgrammableExposureChanged},
+        {S::kGainControl, &CCamIf::GainControl, nullptr, nullptr, VEKK4_CMD_GAIN_CONTROL, true,
+         &CCamIf::OnGainControlChanged},
+        {S::kHDSynchronous, &CCamIf::HDSynchronous, nullptr, nullptr, VEKK4_CMD_HD_SYNCHRONOUS,
+         true, &CCamIf::OnHDSynchronousChanged},
+        {S::kSyncSignalOutput, &CCamIf::SyncSignalOutput, nullptr, nullptr,
+         VEKK4_CMD_SYNC_SIGNAL_OUTPUT, true, &CCamIf::OnSyncSignalOutputChanged},
+        {S::kPixelClockOut, &CCamIf::PixelClockOut, nullptr, nullptr, VEKK4_CMD_PIXEL_CLOCK_OUT,
+         true, &CCamIf::OnPixelClockOutChanged},
+    }};
+    static_assert([] {
+        for (std::size_t i = 0; i < kRows.size(); ++i) {
+            if (kRows[i].setting != static_cast<CameraSetting>(i)) return false;
+        }
+        return true;
+    }(), "rows must follow the order of CameraSetting");
+    return kRows[static_cast<std::size_t>(setting)];
+}
+
+CCamIf::~CCamIf() { Disconnect(); }
+
+// ---- Hooks: the base versions.
+void CCamIf::OnOnlineStatusChanged(int) {}
+void CCamIf::OnSynchronizedStatusChanged(int synchronized) { Synchronized = synchronized; }
+void CCamIf::OnSendingToCamStatusChanged(int sending) { Sending = sending; }
+void CCamIf::OnReceiveFromCamStatusChanged(int receiving) { Receiving = receiving; }
+void CCamIf::OnComPortChanged() {}
+void CCamIf::OnShutterSpeedChanged() {}
+void CCamIf::OnTriggerTypeChanged() {}
+void CCamIf::OnTriggerPolarityChanged() {}
+void CCamIf::OnWENPolarityChanged() {}
+void CCamIf::OnEENWENChanged() {}
+void CCamIf::OnShutterModeChanged() {}
+void CCamIf::OnProgrammableExposureChanged() {}
+void CCamIf::OnGainControlChanged() {}
+void CCamIf::OnHDSynchronousChanged() {}
+void CCamIf::OnSyncSignalOutputChanged() {}
+void CCamIf::OnPixelClockOutChanged() {}
+void CCamIf::OnPartialScanChanged() {}
+void CCamIf::OnBinningChanged() {}
+void CCamIf::OnWhiteClipChanged() {}
+void CCamIf::OnBlackLevelChanged() {}
+void CCamIf::OnManualGainLevelChanged() {}
+void CCamIf::OnRearPotSelectChanged() {}
+void CCamIf::OnGammaChanged() {}
+void CCamIf::OnAGCLevelChanged() {}
+void CCamIf::OnUserIDChanged() {}
+void CCamIf::OnCameraIDChanged() {}
+void CCamIf::OnModelNameChanged() {}
+void CCamIf::OnEEPROMCurrentAreaChanged() {}
+void CCamIf::OnControlToolMessage(std::string) {}
+
+// ---- Connection.
+int CCamIf::Connect(int port) {
+    if (port < kFirstPort || port > kLastPort) return -1;
+    if (Online) Disconnect();
+    ComPort = port;
+    const unsigned generation = ++connectGeneration_;
+    OnComPortChanged();
+    // A hook that connected on its own owns the connection now: opening this port
+    // too would leave a second port open that nobody closes.
+    if (generation != connectGeneration_) return lastConnectResult_;
+
+    VekK4InitComm(port);  // the probe below decides, whatever the open said
+    Online = 1;
+    int result = CheckOnline();
+    if (generation != connectGeneration_) return lastConnectResult_;
+    if (result != 0) {
+        Disconnect();
+    } else {
+        OnOnlineStatusChanged(1);
+    }
+    lastConnectResult_ = result;
+    return result;
+}
+
+int CCamIf::Disconnect() {
+    if (!Online) return -6;
+    const int result = VekK4ExitComm(ComPort);
+    Online = 0;
+    Synchronized = 0;
+    OnSynchronizedStatusChanged(0);
+    OnOnlineStatusChanged(0);
+    return result;
+}
+
+int CCamIf::CheckOnline() {
+    OnSendingToCamStatusChanged(1);
+    int ignoredValue = 0;
+    const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_SHUTTER_SPEED, &ignoredValue);
+    OnSendingToCamStatusChanged(0);
+    if (result != 0) Disconnect();
+    return result;
+}
+
+void CCamIf::ReportExchange(int direction, std::string_view mnemonic, int value,
+                            std::string_view valueText, int result) {
+    const std::string shownValue = valueText.empty() && value != NoNumber
+                                       ? std::to_string(value)
+                                       : EscapeControlCharacters(valueText);
+    const std::string resultLine = std::string(ResultText(result)) + "\r\n";
+    std::string text;
+    if (direction == kRead) {
+        text = std::string(mnemonic) + "?\r\n" +
+               (result == 0 ? std::string(mnemonic) + "=" + shownValue + "\r\n" : resultLine);
+    } else if (direction == kWrite) {
+        text = std::string(mnemonic) + "=" + shownValue + "\r\n" + resultLine;
+    }
+    OnControlToolMessage(std::move(text));
+}
+
+// ---- Single settings.
+int& CCamIf::ValueOf(CameraSetting setting) { return this->*RowOf(setting).value; }
+
+void CCamIf::StoreSetting(CameraSetting setting, int value) {
+    const SettingRow& row = RowOf(setting);
+    this->*row.value = value;
+    if (row.text != nullptr) this->*row.text = std::string(row.options->TextAt(value));
+}
+
+void CCamIf::NotifySettingChanged(CameraSetting setting) { (this->*RowOf(setting).hook)(); }
+
+int CCamIf::ReadSetting(CameraSetting setting) {
+    const SettingRow& row = RowOf(setting);
+    if (row.bracketsReceiving) OnReceiveFromCamStatusChanged(1);
+    int value = 0;
+    int result = VekK4GetCameraData(ComPort, row.command, &value);
+    if (row.bracketsReceiving) OnReceiveFromCamStatusChanged(0);
+    // A list index the option table does not have is a malformed answer.
+    if (result == 0 && row.options != nullptr && !row.options->Contains(value)) result = -5;
+    ReportExchange(kRead, VekK4CommandMnemonic(row.command), value, {}, result);
+    if (result != 0) {
+        CheckOnline();
+        return result;
+    }
+    StoreSetting(setting, value);
+    NotifySettingChanged(setting);
+    return 0;
+}
+
+int CCamIf::WriteSetting(CameraSetting setting, int value) {
+    const SettingRow& row = RowOf(setting);
+    if (row.options != nullptr && !row.options->Contains(value)) return -1;
+    StoreSetting(setting, value);
+    NotifySettingChanged(setting);
+    if (!Online) return -6;
+    const int result = VekK4SendCameraData(ComPort, row.command, value);
+    ReportExchange(kWrite, VekK4CommandMnemonic(row.command), value, {}, result);
+    if (result != 0) CheckOnline();
+    return result;
+}
+
+// ---- The whole set.
+int CCamIf::ReadAll() {
+    if (!Online) return -6;
+    StepOutcome outcome;
+    for (const CameraSetting setting : kReadAllOrder) outcome.Record(ReadSetting(setting));
+    outcome.Record(ReadEEPROMCurrentArea());
+    outcome.Record(ReadFirmwareVersion());
+    if (HasIdentityTexts()) {
+        std::string text;
+        outcome.Record(ReadUserID());
+        outcome.Record(ReadModelName(text));
+        const int cameraId = ReadCameraID(text);
+        if (cameraId != 0) return cameraId;
+    } else {
+        UserID.clear();
+        ModelName.clear();
+        CameraID.clear();
+        OnUserIDChanged();
+        OnModelNameChanged();
+        OnCameraIDChanged();
+    }
+    if (!outcome.failed) OnSynchronizedStatusChanged(1);
+    return outcome.result;
+}
+
+int CCamIf::WriteAll() {
+    if (!Online) return -6;
+    StepOutcome outcome;
+    for (const CameraSetting setting : kWriteAllOrder) {
+        outcome.Record(WriteSetting(setting, ValueOf(setting)));
+    }
+    if (HasIdentityTexts()) {
+        const int userId = WriteUserID(UserID);
+        if (userId != 0) return userId;
+    }
+    if (!outcome.failed) OnSynchronizedStatusChanged(1);
+    return outcome.result;
+}
+
+// ---- Settings areas and identity.
+int CCamIf::StoreSettingsToArea(int area) {
+    if (!Online) return -6;
+    const int result = VekK4SendCameraData(ComPort, VEKK4_CMD_STORE_SETTINGS, area);
+    ReportExchange(kWrite, VekK4CommandMnemonic(VEKK4_CMD_STORE_SETTINGS), area, {}, result);
+    if (result != 0) CheckOnline();
+    return result;
+}
+
+int CCamIf::LoadSettingsFromArea(int area) {
+    if (!Online) return -6;
+    OnReceiveFromCamStatusChanged(1);
+    const int result = VekK4SendCameraData(ComPort, VEKK4_CMD_LOAD_SETTINGS, area);
+    OnReceiveFromCamStatusChanged(0);
+    ReportExchange(kWrite, VekK4CommandMnemonic(VEKK4_CMD_LOAD_SETTINGS), area, {}, result);
+    if (result != 0) CheckOnline();
+    return ReadAll();
+}
+
+int CCamIf::ReadEEPROMCurrentArea() {
+    if (!Online) return -6;
+    int value = 0;
+    const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_EEPROM_CURRENT_AREA, &value);
+    ReportExchange(kRead, VekK4CommandMnemonic(VEKK4_CMD_EEPROM_CURRENT_AREA), value, {}, result);
+    if (result != 0) {
+        CheckOnline();
+        return result;
+    }
+    EEPROMCurrentArea = value;
+    OnEEPROMCurrentAreaChanged();
+    return 0;
+}
+
+int CCamIf::ReadFirmwareVersion() {
+    int value = 0;
+    const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_FIRMWARE_VERSION, &value);
+    ReportExchange(kRead, VekK4CommandMnemonic(VEKK4_CMD_FIRMWARE_VERSION), value, {}, result);
+    if (result != 0) {
+        CheckOnline();
+        return result;
+    }
+    FirmwareVersion = value;
+    return 0;
+}
+
+int CCamIf::ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
+                             std::string_view mnemonic, std::string& store,
+                             void (CCamIf::*hook)(), std::string* copyOut) {
+    std::string buffer(bufferSize, '\0');
+    OnReceiveFromCamStatusChanged(1);
+    const int result = query(ComPort, buffer.data());
+    OnReceiveFromCamStatusChanged(0);
+    buffer.resize(buffer.find('\0'));
+    ReportExchange(kRead, mnemonic, NoNumber, buffer, result);
+    if (result != 0) {
+        CheckOnline();
+        return result;
+    }
+    if (copyOut != nullptr) *copyOut = buffer;
+    store = std::move(buffer);
+    (this->*hook)();
+    return 0;
+}
+
+int CCamIf::ReadCameraID(std::string& text) {
+    return ReadIdentityText(VekK4GetCameraID, 12, VekK4CommandMnemonic(VEKK4_CMD_CAMERA_ID),
+                            CameraID, &CCamIf::OnCameraIDChanged, &text);
+}
+
+int CCamIf::ReadModelName(std::string& text) {
+    return ReadIdentityText(VekK4GetModelName, 12, VekK4CommandMnemonic(VEKK4_CMD_MODEL_NAME),
+                            ModelName, &CCamIf::OnModelNameChanged, &text);
+}
+
+int CCamIf::ReadUserID() {
+    return ReadIdentityText(VekK4GetUserID, 20, VekK4CommandMnemonic(VEKK4_CMD_USER_ID), UserID,
+                            &CCamIf::OnUserIDChanged, nullptr);
+}
+
+int CCamIf::WriteUserID(std::string text) {
+    UserID = std::move(text);
+    OnUserIDChanged();
+    if (!Online) return -6;
+    // The empty text is not sent and counts as accepted.
+    const int result = UserID.empty() ? 0 : VekK4SetUserID(ComPort, UserID.c_str());
+    ReportExchange(kWrite, VekK4CommandMnemonic(VEKK4_CMD_USER_ID), NoNumber, UserID, result);
+    if (result != 0) CheckOnline();
+    return result;
+}
