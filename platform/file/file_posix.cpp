@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -97,20 +98,19 @@ int DirectoryWritableReason(const std::filesystem::path& directory) noexcept {
     return 0;
 }
 
-// Looks at an existing target: 0 with `existing` filled when it is a regular file that
-// can be opened for writing, 0 with `existing` untouched when there is none, otherwise
-// the reason. The type is checked before the open, so that no device or FIFO is opened.
-int InspectTarget(const std::filesystem::path& target, struct stat& existing,
-                  bool& exists) noexcept {
-    exists = false;
+// Looks at the target: 0 with `existing` set when it is a regular file that can be
+// opened for writing, 0 with `existing` empty when there is none, otherwise the
+// reason. The type is checked before the open, so that no device or FIFO is opened.
+int InspectTarget(const std::filesystem::path& target, std::optional<struct stat>& existing) {
+    existing.reset();
     struct stat info {};
     if (stat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
     if (!S_ISREG(info.st_mode)) return NonRegularReason(info.st_mode);
     const UniqueFd probe(OpenRetrying(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!probe.valid()) return errno;
-    if (fstat(probe.get(), &existing) != 0) return errno;
-    if (!S_ISREG(existing.st_mode)) return NonRegularReason(existing.st_mode);
-    exists = true;
+    if (fstat(probe.get(), &info) != 0) return errno;
+    if (!S_ISREG(info.st_mode)) return NonRegularReason(info.st_mode);
+    existing = info;
     return 0;
 }
 
@@ -189,13 +189,12 @@ void FlushDirectory(const std::filesystem::path& directory) noexcept {
 
 // 0 or the reason why `target` could not be replaced.
 int ReplaceResolved(const std::filesystem::path& target, std::string_view content) {
-    struct stat existing {};
-    bool exists = false;
-    if (const int reason = InspectTarget(target, existing, exists)) return reason;
+    std::optional<struct stat> existing;
+    if (const int reason = InspectTarget(target, existing)) return reason;
     TemporaryFile temporary;
     if (const int reason = temporary.Create(target)) return reason;
-    if (exists) {
-        if (const int reason = temporary.CopyOwnerAndMode(existing)) return reason;
+    if (existing) {
+        if (const int reason = temporary.CopyOwnerAndMode(*existing)) return reason;
     }
     if (const int reason = temporary.WriteAndFlush(content)) return reason;
     if (const int reason = temporary.RenameOver(target)) return reason;
@@ -261,9 +260,8 @@ void CheckCanReplace(const std::filesystem::path& path) {
     if (const int reason = DirectoryWritableReason(DirectoryOf(target))) {
         throw FileError(kCannotWrite, path, reason);
     }
-    struct stat existing {};
-    bool exists = false;
-    if (const int reason = InspectTarget(target, existing, exists)) {
+    std::optional<struct stat> existing;
+    if (const int reason = InspectTarget(target, existing)) {
         throw FileError(kCannotWrite, path, reason);
     }
 }
