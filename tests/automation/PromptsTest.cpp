@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <vector>
+
+#include "automation/ConsolePrompts.h"
+#include "automation/ScriptedPrompts.h"
+
+namespace automation {
+namespace {
+
+constexpr const char* kQuestion = "Use Camera found on COM3 ?\n(Select NO to continue the search.)";
+
+TEST(ScriptedPromptsTest, RecordsPromptsInOrderAndAnswersFromTheQueue) {
+    ScriptedPrompts prompts;
+    prompts.QueueAnswer(Answer::kNo);
+    prompts.QueueAnswer(Answer::kYes);
+    EXPECT_EQ(prompts.AskYesNo(kQuestion, "XVekK4"), Answer::kNo);
+    prompts.ShowMessage("No camera found", "XVekK4");
+    EXPECT_EQ(prompts.AskYesNo(kQuestion, "XVekK4"), Answer::kYes);
+    const std::vector<PromptRecord> expected = {
+        {PromptKind::kQuestion, kQuestion, "XVekK4", Answer::kNo},
+        {PromptKind::kMessage, "No camera found", "XVekK4", std::nullopt},
+        {PromptKind::kQuestion, kQuestion, "XVekK4", Answer::kYes},
+    };
+    EXPECT_EQ(prompts.prompts(), expected);
+    EXPECT_EQ(prompts.unusedAnswers(), 0u);
+}
+
+TEST(ScriptedPromptsTest, QuestionWithoutScriptedAnswerFailsLoudly) {
+    ScriptedPrompts prompts;
+    EXPECT_THROW(prompts.AskYesNo(kQuestion, "XVekK4"), UnscriptedQuestion);
+    ASSERT_EQ(prompts.prompts().size(), 1u);
+    EXPECT_FALSE(prompts.prompts()[0].answer);
+}
+
+TEST(ConsolePromptsTest, WritesOneLinePerPromptAndAnswersWithoutWaiting) {
+    std::ostringstream out;
+    ConsolePrompts prompts(out, Answer::kNo);
+    prompts.ShowMessage("Camera not found.\n\nMake sure\tof \\ this", "XVekK4");
+    EXPECT_EQ(prompts.AskYesNo(kQuestion, "XVekK4"), Answer::kNo);
+    EXPECT_EQ(out.str(),
+              "message [XVekK4] Camera not found.\\n\\nMake sure\\tof \\\\ this\n"
+              "question [XVekK4] Use Camera found on COM3 ?\\n(Select NO to continue the "
+              "search.) -> No\n");
+}
+
+TEST(ConsolePromptsTest, ReportsEachPromptToTheCallback) {
+    std::vector<PromptRecord> reported;
+    ConsolePrompts prompts([&](const PromptRecord& prompt) { reported.push_back(prompt); },
+                           Answer::kYes);
+    EXPECT_EQ(prompts.AskYesNo(kQuestion, "XVekK4"), Answer::kYes);
+    prompts.ShowMessage("\x07", "");
+    const std::vector<PromptRecord> expected = {
+        {PromptKind::kQuestion, kQuestion, "XVekK4", Answer::kYes},
+        {PromptKind::kMessage, "\x07", "", std::nullopt},
+    };
+    EXPECT_EQ(reported, expected);
+    EXPECT_EQ(FormatPrompt(reported[1]), "message [] \\x07");
+}
+
+}  // namespace
+}  // namespace automation
