@@ -119,9 +119,15 @@ int InspectTarget(const std::filesystem::path& target, std::optional<struct stat
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
     static std::atomic<std::uint64_t> sequence{0};
     const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string name = "." + target.filename().string().substr(0, kMaxNameInTemporary) + ".tmp-" +
-                       std::to_string(getpid()) + "-" + std::to_string(sequence.fetch_add(1)) +
-                       "-" + std::to_string(static_cast<std::uint64_t>(clock) % 1000000007u);
+    // Appended piece by piece: g++ 12 misreads chained operator+ as overlapping copies.
+    std::string name = ".";
+    name += target.filename().string().substr(0, kMaxNameInTemporary);
+    name += ".tmp-";
+    name += std::to_string(getpid());
+    name += '-';
+    name += std::to_string(sequence.fetch_add(1));
+    name += '-';
+    name += std::to_string(static_cast<std::uint64_t>(clock) % 1000000007u);
     return target.parent_path() / name;
 }
 
@@ -283,7 +289,10 @@ FileLock::~FileLock() {
 
 std::filesystem::path FileLock::LockFilePath(const std::filesystem::path& target) {
     const std::filesystem::path resolved = ResolveSymlinks(target);
-    return resolved.parent_path() / ("." + resolved.filename().string() + ".lock");
+    std::string name = ".";
+    name += resolved.filename().string();
+    name += ".lock";
+    return resolved.parent_path() / name;
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +13,12 @@ namespace k4test {
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes) {
     std::ofstream stream(file, std::ios::binary | std::ios::trunc);
     stream.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!stream) throw std::runtime_error("cannot write " + file.string());
+    if (!stream) throw std::runtime_error(std::string("cannot write ") + file.string());
 }
 
 std::string ReadBytes(const std::filesystem::path& file) {
     std::ifstream stream(file, std::ios::binary);
-    if (!stream) throw std::runtime_error("cannot read " + file.string());
+    if (!stream) throw std::runtime_error(std::string("cannot read ") + file.string());
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
 }
 
@@ -31,7 +32,8 @@ std::set<std::string> EntriesOf(const std::filesystem::path& directory) {
 
 mode_t ModeOf(const std::filesystem::path& file) {
     struct stat info {};
-    if (stat(file.c_str(), &info) != 0) throw std::runtime_error("cannot stat " + file.string());
+    if (stat(file.c_str(), &info) != 0)
+        throw std::runtime_error(std::string("cannot stat ") + file.string());
     return info.st_mode & 07777;
 }
 

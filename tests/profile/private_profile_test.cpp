@@ -94,7 +94,7 @@ TEST_F(PrivateProfileTest, NumbersNeverThrow) {
 TEST_F(PrivateProfileTest, HugeValueIsCutWithNothingFromItsTail) {
     const std::string head(kMaxValueLength, 'a');
     std::string value = head + std::string(10 * 1024 * 1024, 'b') + "\"";
-    k4test::WriteBytes(In("huge.ini"), "[S]\r\nA=\"" + value + "\r\nB=after\r\nC=1" +
+    k4test::WriteBytes(In("huge.ini"), std::string("[S]\r\nA=\"") + value + "\r\nB=after\r\nC=1" +
                                            std::string(10 * 1024 * 1024, '9') + "\r\n");
     EXPECT_EQ(GetPrivateProfileString("S", "A", "", In("huge.ini")), head);
     EXPECT_EQ(GetPrivateProfileString("S", "B", "", In("huge.ini")), "after");
@@ -165,6 +165,14 @@ TEST_F(PrivateProfileTest, FollowsSymlinkAndKeepsMode) {
     EXPECT_EQ(k4test::ModeOf(In("new.cam")), 0600u);
 }
 
+std::string RaceKey(int writer, int key) {
+    std::string name = "W";
+    name += std::to_string(writer);
+    name += 'K';
+    name += std::to_string(key);
+    return name;
+}
+
 TEST_F(PrivateProfileTest, RacingWritersLoseNoUpdate) {
     constexpr int kWriters = 3;
     constexpr int kKeysPerWriter = 20;
@@ -173,12 +181,14 @@ TEST_F(PrivateProfileTest, RacingWritersLoseNoUpdate) {
     for (int writer = 0; writer < kWriters; ++writer) {
         const pid_t child = fork();
         if (child == 0) {
-            bool ok = true;
+            int failures = 0;
             for (int key = 0; key < kKeysPerWriter; ++key) {
-                const std::string name = "W" + std::to_string(writer) + "K" + std::to_string(key);
-                ok = WritePrivateProfileString("Race", name, std::to_string(key), file) && ok;
+                const std::string value = std::to_string(key);
+                if (!WritePrivateProfileString("Race", RaceKey(writer, key), value, file)) {
+                    ++failures;
+                }
             }
-            _exit(ok ? 0 : 1);
+            _exit(failures == 0 ? 0 : 1);
         }
         children.push_back(child);
     }
@@ -189,8 +199,8 @@ TEST_F(PrivateProfileTest, RacingWritersLoseNoUpdate) {
     }
     for (int writer = 0; writer < kWriters; ++writer) {
         for (int key = 0; key < kKeysPerWriter; ++key) {
-            const std::string name = "W" + std::to_string(writer) + "K" + std::to_string(key);
-            EXPECT_EQ(GetPrivateProfileInt("Race", name, -1, file), key) << name;
+            EXPECT_EQ(GetPrivateProfileInt("Race", RaceKey(writer, key), -1, file), key)
+                << RaceKey(writer, key);
         }
     }
     EXPECT_EQ(EntriesBesideLocks(Work()), std::set<std::string>{"shared.ini"});
