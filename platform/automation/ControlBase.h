@@ -4,6 +4,16 @@
 // errors with the module's name as source, the modified flag, predefined values for
 // property browsing and the version of its persisted state.
 //
+// A control derives from it and hands over its handlers while it is constructed; the
+// handlers keep a reference to the control and run only after construction:
+//
+//   CXVekCamCtrl::CXVekCamCtrl(automation::PromptService& prompts)
+//       : ControlBase(kXVekK4Control, Bindings(*this), prompts) {}
+//   std::vector<automation::Binding> CXVekCamCtrl::Bindings(CXVekCamCtrl& self) {  // static
+//       return {automation::Binding::Property(1, self, &CXVekCamCtrl::GetComPort,
+//                                             &CXVekCamCtrl::SetComPort), ...};
+//   }
+//
 // Single-threaded, and re-entrant: a sink may call Invoke from inside an event, and
 // handlers may fire events.
 #pragma once

@@ -330,5 +330,26 @@ TEST(BindingTest, BindingsMustMatchTheDescriptionExactly) {
     }
 }
 
+TEST(BindingTest, OutParameterStartsWithTheCallersValueInItsDeclaredType) {
+    const automation::Dispatcher dispatcher(kMini,
+                                            {Binding::Property(
+                                                 1, [] { return I2{0}; }, [](I2) {}),
+                                             Binding::Method(2, [](OutParam<I2>& counter) {
+                                                 counter.Set(static_cast<I2>(counter.Value() + 1));
+                                                 return counter.Value();
+                                             })});
+    Variant counter(" 41 ");
+    EXPECT_EQ(dispatcher.Invoke(2, InvokeKind::kMethod, {Argument::ByRef(counter)}),
+              Variant(I2{42}));
+    EXPECT_EQ(counter, Variant(I2{42}));
+
+    // Reading a missing one is the handler's fault, and reaches the caller as such.
+    const auto error =
+        ErrorOf([&] { dispatcher.Invoke(2, InvokeKind::kMethod, {Argument::Missing()}); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->status(), automation::kDispEException);
+    EXPECT_EQ(error->description(), "out-parameter is missing");
+}
+
 }  // namespace
 }  // namespace toy

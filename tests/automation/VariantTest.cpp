@@ -111,5 +111,15 @@ TEST(VariantTest, ConversionErrorNamesValueAndTarget) {
     }
 }
 
+TEST(StatusTest, HostsPrintStatusesByNameAndInHex) {
+    EXPECT_EQ(FormatStatus(kCtlEInvalidPropertyValue), "0x800A017C");
+    EXPECT_EQ(FormatStatus(kSOk), "0x00000000");
+    EXPECT_EQ(StatusName(kDispEOverflow), "DISP_E_OVERFLOW");
+    EXPECT_EQ(StatusName(0x80001234), "");
+    EXPECT_EQ(StatusCode(kCtlEInvalidPropertyValue), 380);
+    EXPECT_TRUE(Failed(kDispEException));
+    EXPECT_FALSE(Failed(kSOk));
+}
+
 }  // namespace
 }  // namespace automation
