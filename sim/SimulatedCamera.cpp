@@ -251,9 +251,10 @@ private:
         return wake;
     }
 
-    // Paced, a byte waits until the previous one has left the line.
+    // Paced, a byte reaches the host when its last bit is on the line: one byte time
+    // after it was due, or after the previous byte, whichever is later.
     Clock::time_point SendTime(Clock::time_point due) const {
-        return paced_ ? std::max(due, lineFreeAt_) : due;
+        return paced_ ? std::max(due, lineFreeAt_) + kByteTimeAt9600Baud : due;
     }
 
     void ReadInput(short revents) {
@@ -365,7 +366,7 @@ private:
                 return;
             }
             output.bytes.erase(0, static_cast<std::size_t>(written));
-            if (paced_) lineFreeAt_ = sendTime + kByteTimeAt9600Baud * written;
+            if (paced_) lineFreeAt_ = sendTime;
             if (output.bytes.empty()) outputs_.erase(front);
         }
     }
