@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -66,6 +67,18 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 // CR or LF (EINVAL; nothing is touched) or the file cannot be read, locked or written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file);
+
+// One key of a batch write.
+struct ProfileEntry {
+    std::string_view section;
+    std::string_view key;
+    std::string_view value;
+};
+
+// Sets every entry, in order, in one locked read-modify-replace: afterwards the file
+// holds all of them or, on failure (false, errno set, as above), is exactly as before.
+bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
+                                const std::filesystem::path& file);
 
 // The same calls as made by the control on its own profile.
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,

@@ -42,23 +42,39 @@ std::string ReadString(std::string_view section, std::string_view key, std::stri
     return value ? std::move(*value) : std::string(defaultText.substr(0, kMaxValueLength));
 }
 
-bool WriteValue(std::string_view section, std::string_view key, std::string_view value,
-                const std::filesystem::path& file, bool createDirectory) {
-    if (!IsWritableIniField(section) || !IsWritableIniField(key) || !IsWritableIniField(value)) {
-        errno = EINVAL;
-        return false;
+bool IsWritableEntry(const ProfileEntry& entry) {
+    return IsWritableIniField(entry.section) && IsWritableIniField(entry.key) &&
+           IsWritableIniField(entry.value);
+}
+
+bool WriteValues(std::span<const ProfileEntry> entries, const std::filesystem::path& file,
+                 bool createDirectory) {
+    for (const ProfileEntry& entry : entries) {
+        if (!IsWritableEntry(entry)) {
+            errno = EINVAL;
+            return false;
+        }
     }
     try {
         if (createDirectory) CreateProfileDirectory(file.parent_path());
         const FileLock lock(file);
         // A file that exists but cannot be read throws here, so it is never replaced.
-        const std::string text = ReadFileContent(file).value_or(std::string());
-        ReplaceFileContent(file, SetIniValue(text, section, key, value));
+        std::string text = ReadFileContent(file).value_or(std::string());
+        for (const ProfileEntry& entry : entries) {
+            text = SetIniValue(text, entry.section, entry.key, entry.value);
+        }
+        ReplaceFileContent(file, text);
         return true;
     } catch (const FileError& error) {
         errno = error.errorNumber();
         return false;
     }
+}
+
+bool WriteValue(std::string_view section, std::string_view key, std::string_view value,
+                const std::filesystem::path& file, bool createDirectory) {
+    const ProfileEntry entry{section, key, value};
+    return WriteValues({&entry, 1}, file, createDirectory);
 }
 
 }  // namespace
@@ -82,6 +98,11 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file) {
     return WriteValue(section, key, value, file, false);
+}
+
+bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
+                                const std::filesystem::path& file) {
+    return WriteValues(entries, file, false);
 }
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,

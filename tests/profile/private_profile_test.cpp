@@ -145,6 +145,23 @@ TEST_F(PrivateProfileTest, RefusesCrAndLfInAnyField) {
     EXPECT_FALSE(fs::exists(In("new.cam")));
 }
 
+TEST_F(PrivateProfileTest, BatchWriteAppliesEveryEntryOrNone) {
+    using platform::profile::ProfileEntry;
+    const fs::path file = In("settings.cam");
+    k4test::WriteBytes(file, "[Other]\nX=1\n");
+    const ProfileEntry entries[] = {
+        {"Main", "Camera Type", "RM-K4"}, {"Shutter", "Gamma", "1"}, {"Main", "Camera Type", "x"}};
+    ASSERT_TRUE(platform::profile::WritePrivateProfileStrings(entries, file));
+    EXPECT_EQ(k4test::ReadBytes(file),
+              "[Other]\nX=1\n[Main]\r\nCamera Type=x\r\n[Shutter]\r\nGamma=1\r\n");
+
+    const ProfileEntry withBadValue[] = {{"Shutter", "Gamma", "0"}, {"Shutter", "A", "1\r\nB=2"}};
+    errno = 0;
+    EXPECT_FALSE(platform::profile::WritePrivateProfileStrings(withBadValue, file));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_EQ(GetPrivateProfileString("Shutter", "Gamma", "", file), "1") << "nothing applied";
+}
+
 TEST_F(PrivateProfileTest, FollowsSymlinkAndKeepsMode) {
     fs::create_directory(In("shared"));
     const fs::path target = In("shared/settings.cam");
