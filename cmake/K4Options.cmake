@@ -16,6 +16,13 @@ if(K4_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
 endif()
-if(K4_BUILD_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "K4_BUILD_FUZZ needs clang (CXX=clang++)")
+if(K4_BUILD_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "K4_BUILD_FUZZ needs clang (CXX=clang++)")
+    endif()
+    # Coverage and sanitizers in every library a harness links; each harness adds
+    # -fsanitize=fuzzer for libFuzzer's main.
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined
+                        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
 endif()
