@@ -1,0 +1,59 @@
+// CCamIf's camera settings files: the parameter set written to and read from an INI
+// file through the private-profile calls. What the keys are and how each value is
+// checked lives in SettingsFileFormat.h.
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "CCamIf.h"
+#include "SettingsFileFormat.h"
+#include "profile/PrivateProfile.h"
+
+namespace sf = camif::settings_file;
+
+namespace {
+
+constexpr int kCannotWriteFile = -9;
+constexpr int kNotASettingsFile = -11;
+
+}  // namespace
+
+int CCamIf::WriteSettingsFile(const std::string& path) {
+    using platform::profile::ProfileEntry;
+    // The entries point into these texts.
+    std::array<std::string, kCameraSettingCount> valueTexts;
+    std::array<ProfileEntry, 1 + kCameraSettingCount> entries;
+    entries[0] = {sf::kMainSection, sf::kCameraTypeKey, sf::kCameraType};
+    for (std::size_t i = 0; i < sf::kSettingsKeys.size(); ++i) {
+        const sf::SettingsKey& key = sf::kSettingsKeys[i];
+        valueTexts[i] = sf::ValueText(key, ValueOf(key.setting));
+        entries[i + 1] = {sf::kShutterSection, key.name, valueTexts[i]};
+    }
+    // One write for all keys: a failure leaves the file exactly as it was.
+    const bool written =
+        platform::profile::WritePrivateProfileStrings(entries, std::filesystem::path(path));
+    return written ? 0 : kCannotWriteFile;
+}
+
+int CCamIf::ReadSettingsFile(const std::string& path) {
+    const std::filesystem::path file(path);
+    const sf::DecodedSettings decoded =
+        sf::DecodeSettings([&file](std::string_view section, std::string_view key) {
+            return platform::profile::GetPrivateProfileString(section, key, sf::kNotFound, file);
+        });
+    for (const sf::SettingsKey& key : sf::kSettingsKeys) {
+        const std::optional<int>& value = decoded.values[static_cast<std::size_t>(key.setting)];
+        if (value) StoreSetting(key.setting, *value);
+    }
+
+    int outcome = decoded.valid ? 0 : kNotASettingsFile;
+    if (Online) {
+        // WriteAll reports every setting through its hook as it sends it.
+        const int sent = WriteAll();
+        if (sent != 0) outcome = sent;
+    } else {
+        for (const CameraSetting setting : sf::kAnnouncingOrder)
+            NotifySettingChanged(setting);
+    }
+    return outcome;
+}
