@@ -1,14 +1,7 @@
 #include "sim/StateFile.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
-#include "sim/UniqueFd.h"
+#include "file/FileContent.h"
+#include "file/FileError.h"
 
 namespace k4sim {
 namespace {
@@ -17,10 +10,6 @@ constexpr std::string_view kHeader = "k4sim-state 1";
 constexpr std::string_view kPowerUpAreaItem = "power-up-area";
 constexpr std::string_view kUserIdItem = "user-id";
 constexpr std::string_view kAreaItem = "area";
-
-std::string ErrnoText() {
-    return std::strerror(errno);
-}
 
 // The next word of `rest` (up to a space), removed from it with the space.
 std::string_view TakeWord(std::string_view& rest) {
@@ -58,47 +47,6 @@ void ParseItem(std::string_view line, StoredState& state) {
         throw std::invalid_argument("unknown item \"" + std::string(item) + "\"");
     }
 }
-
-// Removes the temporary file unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::filesystem::path& beside)
-        : path_(beside.string() + ".XXXXXX") {
-        fd_.Reset(mkostemp(path_.data(), O_CLOEXEC));
-        if (!fd_) throw StateFileError("cannot create " + path_ + ": " + ErrnoText());
-    }
-    ~TemporaryFile() {
-        if (!committed_) unlink(path_.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    void Write(std::string_view bytes) {
-        while (!bytes.empty()) {
-            const ssize_t written = write(fd_.get(), bytes.data(), bytes.size());
-            if (written < 0 && errno == EINTR) continue;
-            if (written <= 0) throw StateFileError("cannot write " + path_ + ": " + ErrnoText());
-            bytes.remove_prefix(static_cast<std::size_t>(written));
-        }
-    }
-
-    void CommitAs(const std::filesystem::path& target) {
-        // fsync first: a crash after the rename must not leave an empty file in place.
-        const bool synced = fsync(fd_.get()) == 0;
-        if (close(fd_.Release()) != 0 || !synced) {
-            throw StateFileError("cannot write " + path_ + ": " + ErrnoText());
-        }
-        if (std::rename(path_.c_str(), target.c_str()) != 0) {
-            throw StateFileError("cannot replace " + target.string() + ": " + ErrnoText());
-        }
-        committed_ = true;
-    }
-
-private:
-    std::string path_;
-    UniqueFd fd_;
-    bool committed_ = false;
-};
 
 }  // namespace
 
@@ -151,31 +99,26 @@ StoredState ParseStoredState(std::string_view text, StoredState state) {
 
 std::optional<StoredState> LoadStateFile(const std::filesystem::path& file,
                                          const StoredState& defaults) {
-    const UniqueFd fd(open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd) {
-        if (errno == ENOENT) return std::nullopt;
-        throw StateFileError("cannot read " + file.string() + ": " + ErrnoText());
-    }
-    std::string content;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t count = read(fd.get(), buffer, sizeof buffer);
-        if (count == 0) break;
-        if (count < 0 && errno == EINTR) continue;
-        if (count < 0) throw StateFileError("cannot read " + file.string() + ": " + ErrnoText());
-        content.append(buffer, static_cast<std::size_t>(count));
-    }
+    std::optional<std::string> content;
     try {
-        return ParseStoredState(content, defaults);
+        content = platform::ReadFileContent(file);
+    } catch (const platform::FileError& fault) {
+        throw StateFileError(fault.what());
+    }
+    if (!content) return std::nullopt;
+    try {
+        return ParseStoredState(*content, defaults);
     } catch (const StateFileError& fault) {
         throw StateFileError(file.string() + ": " + fault.what());
     }
 }
 
 void SaveStateFile(const std::filesystem::path& file, const StoredState& state) {
-    TemporaryFile temporary(file);
-    temporary.Write(FormatStoredState(state));
-    temporary.CommitAs(file);
+    try {
+        platform::ReplaceFileContent(file, FormatStoredState(state));
+    } catch (const platform::FileError& fault) {
+        throw StateFileError(fault.what());
+    }
 }
 
 }  // namespace k4sim
