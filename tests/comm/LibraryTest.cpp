@@ -5,9 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "HeldByChild.h"
 #include "LibraryFixture.h"
 
 namespace k4test {
@@ -68,27 +66,11 @@ TEST_F(LibraryTest, FailedProbeLeavesTheRecordFree) {
 }
 
 TEST_F(LibraryTest, PortHeldByAnotherProcessCannotBeOpened) {
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const char status = VekK4InitComm(1) == 0 ? 'y' : 'n';
-        (void)!write(ready[1], &status, 1);
-        char ignored;
-        (void)!read(release[0], &ignored, 1);
-        _exit(0);
-    }
-    char status = 0;
-    ASSERT_EQ(read(ready[0], &status, 1), 1);
-    EXPECT_EQ(status, 'y');
+    HeldByChild holder([] { return VekK4InitComm(1) == 0; });
+    ASSERT_TRUE(holder.acquired());
     EXPECT_EQ(VekK4InitComm(1), -2);
-    (void)!write(release[1], "x", 1);
-    waitpid(child, nullptr, 0);
+    holder.Release();
     EXPECT_EQ(VekK4InitComm(1), 0);
-    for (const int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST_F(LibraryTest, QueryLinesAndValueParsing) {

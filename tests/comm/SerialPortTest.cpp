@@ -13,12 +13,12 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "HeldByChild.h"
 #include "TestEnvironment.h"
 
 namespace platform::serial {
@@ -122,30 +122,16 @@ TEST(SerialPort, RefusesWhatIsNotATerminalAndWhatIsMissing) {
 
 TEST(SerialPort, AnotherProcessHoldingThePortMakesItBusy) {
     Pty pty;
-    int ready[2];
-    int release[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(release), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SerialPort holder;
-        const char status = holder.OpenDevice(pty.device) == OpenStatus::kOk ? 'y' : 'n';
-        (void)!write(ready[1], &status, 1);
-        char ignored;
-        (void)!read(release[0], &ignored, 1);
-        _exit(0);
-    }
-    char status = 0;
-    ASSERT_EQ(read(ready[0], &status, 1), 1);
-    ASSERT_EQ(status, 'y');
-
     SerialPort port;
-    EXPECT_EQ(port.OpenDevice(pty.device), OpenStatus::kBusy);
-    (void)!write(release[1], "x", 1);
-    waitpid(child, nullptr, 0);
+    {
+        k4test::HeldByChild holder([&] {
+            static SerialPort held;  // stays open in the child until it is let go
+            return held.OpenDevice(pty.device) == OpenStatus::kOk;
+        });
+        ASSERT_TRUE(holder.acquired());
+        EXPECT_EQ(port.OpenDevice(pty.device), OpenStatus::kBusy);
+    }
     EXPECT_EQ(port.OpenDevice(pty.device), OpenStatus::kOk) << "free again once the holder left";
-    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
 }
 
 TEST(SerialPort, OpenCloseOpenAgain) {
