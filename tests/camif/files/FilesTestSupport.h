@@ -105,6 +105,13 @@ inline std::map<std::string, std::string> Members(const RecordingCamIf& cam) {
     return members;
 }
 
+// The members of an object that holds `values`.
+inline std::map<std::string, std::string> MembersHolding(const SettingValues& values) {
+    RecordingCamIf reference;
+    Assign(reference, values);
+    return Members(reference);
+}
+
 std::string ReadBytes(const std::filesystem::path& path);
 void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // A fixture of tests/data/.

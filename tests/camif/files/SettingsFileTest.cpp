@@ -58,13 +58,6 @@ const Lines kAnnouncedHooks{
     "OnShutterSpeedChanged",    "OnHDSynchronousChanged",   "OnSyncSignalOutputChanged",
     "OnPixelClockOutChanged"};
 
-// The members of an object that holds `values`.
-std::map<std::string, std::string> MembersHolding(const SettingValues& values) {
-    RecordingCamIf reference;
-    Assign(reference, values);
-    return Members(reference);
-}
-
 std::string RemoveKeyLine(std::string text, const std::string& key) {
     const std::size_t start = text.find("\n" + key + "=");
     if (start == std::string::npos) throw std::logic_error("no key " + key);
