@@ -1,0 +1,529 @@
+#include "CXVekCamCtrl.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <utility>
+
+#include "OptionTables.h"
+#include "XVekK4TypeLib.h"
+#include "file/FileError.h"
+#include "profile/PrivateProfile.h"
+
+namespace xvekk4 {
+namespace {
+
+using automation::Binding;
+using automation::HResult;
+using automation::kCtlEDeviceIoError;
+using automation::kCtlEInvalidPropertyValue;
+using resources::StringId;
+namespace profile = platform::profile;
+
+constexpr automation::PredefinedStrings kPredefinedStrings[] = {
+    {dispid::kShutterSpeedStr, camif::kShutterSpeedTexts},
+    {dispid::kTriggerTypeStr, camif::kTriggerTypeTexts},
+};
+
+// Where the profile keeps the show flag of each tool window.
+constexpr std::string_view kShowFlagSections[kToolWindowCount] = {"Shutter", "Communication",
+                                                                  "About"};
+constexpr std::string_view kIsVisibleKey = "Is Visible";
+// The host's default position of its main window.
+constexpr std::string_view kMainSection = "Main";
+constexpr std::string_view kTopLeftXKey = "TopLeftX";
+constexpr std::string_view kTopLeftYKey = "TopLeftY";
+constexpr int kDefaultTopLeft = 100;
+
+// The 16-bit integer of the interface; a number beyond its range (a settings file may
+// hold one) is given as the nearest one it has, never wrapped around.
+std::int16_t ToI2(int value) {
+    return static_cast<std::int16_t>(std::clamp<int>(
+        value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
+}
+
+// What the library sends as a user ID: at most 18 characters, none of them a
+// control character. A text it would refuse is refused before it is stored, since
+// every later WriteAll would fail on it.
+constexpr std::size_t kMaxUserIdLength = 18;
+bool IsSendableUserId(std::string_view text) {
+    return text.size() <= kMaxUserIdLength && std::ranges::none_of(text, [](char c) {
+               const auto byte = static_cast<unsigned char>(c);
+               return byte < 0x20 || byte == 0x7F;
+           });
+}
+
+}  // namespace
+
+const automation::ControlDescription kXVekK4Control{
+    .moduleName = kModuleName,
+    .dispatchInterface = kDispatchInterface,
+    .eventInterface = kEventInterface,
+    .predefinedStrings = kPredefinedStrings,
+    .persistedVersion = {1, 0},
+};
+
+CXVekCamCtrl::CXVekCamCtrl(automation::PromptService& prompts)
+    : ControlBase(kXVekK4Control, Bindings(*this), prompts) {
+    SetProgressWindowFactory(nullptr);
+}
+
+void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
+    if (!factory) factory = [] { return std::make_unique<HeadlessProgressWindow>(); };
+    progressWindowFactory_ = std::move(factory);
+}
+
+// ---- Tables.
+
+std::span<const CXVekCamCtrl::NumericProperty> CXVekCamCtrl::NumericProperties() {
+    using C = CXVekCamCtrl;
+    constexpr Range kLevel{0, 255};
+    static constexpr NumericProperty kProperties[] = {
+        {dispid::kShutterSpeedIndex, Range{0, camif::kShutterSpeedOptions.size() - 1},
+         &C::ShutterSpeedIndex, &CCamIf::WriteShutterSpeed},
+        {dispid::kTriggerTypeIndex, Range{0, camif::kTriggerTypeOptions.size() - 1},
+         &C::TriggerTypeIndex, &CCamIf::WriteTriggerType},
+        {dispid::kTriggerPolarity, {}, &C::TriggerPolarity, &CCamIf::WriteTriggerPolarity},
+        {dispid::kWhiteClip, kLevel, &C::WhiteClip, &CCamIf::WriteWhiteClip},
+        {dispid::kBlackLevel, kLevel, &C::BlackLevel, &CCamIf::WriteBlackLevel},
+        {dispid::kManualGainLevel, kLevel, &C::ManualGainLevel, &CCamIf::WriteManualGainLevel},
+        // The writers of the two list indexes below ignore values outside their table.
+        {dispid::kPartialScanIndex, {}, &C::PartialScanIndex, &CCamIf::WritePartialScan},
+        {dispid::kShutterMode, {}, &C::ShutterMode, &CCamIf::WriteShutterMode},
+        {dispid::kEENWEN, {}, &C::EENWEN, &CCamIf::WriteEENWEN},
+        {dispid::kWENPolarity, {}, &C::WENPolarity, &CCamIf::WriteWENPolarity},
+        {dispid::kProgrammableExposure, Range{0, 1023}, &C::ProgrammableExposure,
+         &CCamIf::WriteProgrammableExposure},
+        {dispid::kGainControl, {}, &C::GainControl, &CCamIf::WriteGainControl},
+        {dispid::kRearPotSelect, {}, &C::RearPotSelect, &CCamIf::WriteRearPotSelect},
+        {dispid::kGamma, {}, &C::Gamma, &CCamIf::WriteGamma},
+        {dispid::kAGCLevel, kLevel, &C::AGCLevel, &CCamIf::WriteAGCLevel},
+        {dispid::kHDSynchronous, {}, &C::HDSynchronous, &CCamIf::WriteHDSynchronous},
+        {dispid::kSyncSignalOutput, {}, &C::SyncSignalOutput, &CCamIf::WriteSyncSignalOutput},
+        {dispid::kBinningIndex, {}, &C::BinningIndex, &CCamIf::WriteBinning},
+        {dispid::kPixelClockOut, {}, &C::PixelClockOut, &CCamIf::WritePixelClockOut},
+    };
+    static_assert(std::size(kProperties) == kCameraSettingCount);
+    return kProperties;
+}
+
+const CXVekCamCtrl::NumericProperty& CXVekCamCtrl::NumericPropertyOf(automation::DispId dispid) {
+    const auto properties = NumericProperties();
+    const auto found = std::ranges::find(properties, dispid, &NumericProperty::dispid);
+    if (found == properties.end()) throw std::logic_error("no numeric property with this DISPID");
+    return *found;
+}
+
+std::span<const CXVekCamCtrl::TextProperty> CXVekCamCtrl::TextProperties() {
+    using C = CXVekCamCtrl;
+    static constexpr TextProperty kProperties[] = {
+        {dispid::kShutterSpeedStr, &camif::kShutterSpeedOptions, dispid::kShutterSpeedIndex,
+         &C::ShutterSpeedStr},
+        {dispid::kTriggerTypeStr, &camif::kTriggerTypeOptions, dispid::kTriggerTypeIndex,
+         &C::TriggerTypeStr},
+        {dispid::kPartialScanStr, &camif::kPartialScanOptions, dispid::kPartialScanIndex,
+         &C::PartialScanStr},
+        {dispid::kBinningStr, &camif::kBinningOptions, dispid::kBinningIndex, &C::BinningStr},
+    };
+    return kProperties;
+}
+
+const CXVekCamCtrl::SettingAnnouncement& CXVekCamCtrl::AnnouncementOf(CameraSetting setting) {
+    using Page = CameraControlPageView;
+    using C = CXVekCamCtrl;
+    // In the order of CameraSetting.
+    static constexpr SettingAnnouncement kAnnouncements[] = {
+        {event::kShutterSpeedChanged,
+         [](Page& page, const C& c) { page.UpdateShutterSpeed(c.ShutterSpeedStr); }},
+        {event::kTriggerTypeChanged,
+         [](Page& page, const C& c) { page.UpdateTriggerType(c.TriggerTypeStr); }},
+        {event::kPartialScanChanged,
+         [](Page& page, const C& c) { page.UpdatePartialScan(c.PartialScanIndex); }},
+        {event::kBinningChanged,
+         [](Page& page, const C& c) { page.UpdateBinning(c.BinningIndex); }},
+        {event::kTriggerPolarityChanged,
+         [](Page& page, const C& c) { page.UpdateTriggerPolarity(c.TriggerPolarity); }},
+        {event::kWENPolarityChanged,
+         [](Page& page, const C& c) { page.UpdateWENPolarity(c.WENPolarity); }},
+        {event::kEENWENChanged, [](Page& page, const C& c) { page.UpdateEENWEN(c.EENWEN); }},
+        {event::kRearPotSelectChanged,
+         [](Page& page, const C& c) { page.UpdateRearPotSelect(c.RearPotSelect); }},
+        {event::kGammaChanged, [](Page& page, const C& c) { page.UpdateGamma(c.Gamma); }},
+        {event::kAGCLevelChanged, [](Page& page, const C& c) { page.UpdateAGCLevel(c.AGCLevel); }},
+        {event::kWhiteClipChanged,
+         [](Page& page, const C& c) { page.UpdateWhiteClip(c.WhiteClip); }},
+        {event::kBlackLevelChanged,
+         [](Page& page, const C& c) { page.UpdateBlackLevel(c.BlackLevel); }},
+        {event::kManualGainLevelChanged,
+         [](Page& page, const C& c) { page.UpdateManualGainLevel(c.ManualGainLevel); }},
+        {event::kShutterModeChanged,
+         [](Page& page, const C& c) { page.UpdateShutterMode(c.ShutterMode); }},
+        {event::kProgrammableExposureChanged,
+         [](Page& page, const C& c) { page.UpdateProgrammableExposure(c.ProgrammableExposure); }},
+        {event::kGainControlChanged,
+         [](Page& page, const C& c) { page.UpdateGainControl(c.GainControl); }},
+        {event::kHDSynchronousChanged,
+         [](Page& page, const C& c) { page.UpdateHDSynchronous(c.HDSynchronous); }},
+        {event::kSyncSignalOutputChanged,
+         [](Page& page, const C& c) { page.UpdateSyncSignalOutput(c.SyncSignalOutput); }},
+        {event::kPixelClockOutChanged,
+         [](Page& page, const C& c) { page.UpdatePixelClockOut(c.PixelClockOut); }},
+    };
+    static_assert(std::size(kAnnouncements) == kCameraSettingCount);
+    return kAnnouncements[static_cast<std::size_t>(setting)];
+}
+
+// ---- Bindings: one handler per member of _DXVekK4, made from the tables.
+
+std::vector<Binding> CXVekCamCtrl::Bindings(CXVekCamCtrl& self) {
+    std::vector<Binding> bindings;
+    BindProperties(self, bindings);
+    BindMethods(self, bindings);
+    return bindings;
+}
+
+void CXVekCamCtrl::BindProperties(CXVekCamCtrl& self, std::vector<Binding>& bindings) {
+    bindings.push_back(Binding::Property(dispid::kComPort, self, &CXVekCamCtrl::GetComPort,
+                                         &CXVekCamCtrl::SetComPort));
+    static constexpr std::pair<automation::DispId, ToolWindow> kShowFlags[] = {
+        {dispid::kShowCameraControlWnd, ToolWindow::kCameraControl},
+        {dispid::kShowCommunicationWnd, ToolWindow::kCommunication},
+        {dispid::kShowAboutWnd, ToolWindow::kAbout},
+    };
+    for (const auto& [id, window] : kShowFlags) {
+        bindings.push_back(Binding::Property(
+            id, [&self, window] { return self.ShowFlag(window); },
+            [&self, window](bool show) { self.SetShowFlag(window, show); }));
+    }
+    for (const NumericProperty& property : NumericProperties()) {
+        bindings.push_back(Binding::Property(
+            property.dispid, [&self, &property] { return self.GetNumericProperty(property); },
+            [&self, &property](std::int16_t value) { self.SetNumericProperty(property, value); }));
+    }
+    for (const TextProperty& property : TextProperties()) {
+        bindings.push_back(Binding::Property(
+            property.dispid, [&self, &property] { return std::string(self.*property.text); },
+            [&self, &property](const std::string& text) { self.SetTextProperty(property, text); }));
+    }
+    bindings.push_back(Binding::Property(dispid::kUserID, self, &CXVekCamCtrl::GetUserIDProperty,
+                                         &CXVekCamCtrl::SetUserIDProperty));
+}
+
+void CXVekCamCtrl::BindMethods(CXVekCamCtrl& self, std::vector<Binding>& bindings) {
+    using C = CXVekCamCtrl;
+    constexpr Range kLevel{0, 255};
+    constexpr Range kSettingsArea{1, 3};
+    static constexpr std::pair<automation::DispId, Range> kMinMax[] = {
+        {dispid::kGetMinMaxComPortId, {CCamIf::kFirstPort, CCamIf::kLastPort}},
+        {dispid::kGetMinMaxShutterSpeed, {0, camif::kShutterSpeedOptions.size() - 1}},
+        {dispid::kGetMinMaxTriggerType, {0, camif::kTriggerTypeOptions.size() - 1}},
+        {dispid::kGetMinMaxPartialScan, {0, camif::kPartialScanOptions.size() - 1}},
+        {dispid::kGetMinMaxWhiteClip, kLevel},
+        {dispid::kGetMinMaxBlackLevel, kLevel},
+        {dispid::kGetMinMaxManualGainLevel, kLevel},
+        {dispid::kGetMinMaxProgrammableExposure, {0, 1023}},
+        {dispid::kGetMinMaxAGCLevel, kLevel},
+        {dispid::kGetMinMaxUserSettingsId, kSettingsArea},
+        {dispid::kGetMinMaxPowerOnSettings, kSettingsArea},
+        {dispid::kGetMinMaxBinning, {0, camif::kBinningOptions.size() - 1}},
+    };
+    for (const auto& [id, range] : kMinMax) {
+        bindings.push_back(Binding::Method(id, [&self, range](I2Out& min, I2Out& max) {
+            return self.GetMinMax(range, min, max);
+        }));
+    }
+    static constexpr std::pair<automation::DispId, const camif::OptionTable*> kValid[] = {
+        {dispid::kGetValidShutterSpeed, &camif::kShutterSpeedOptions},
+        {dispid::kGetValidTriggerType, &camif::kTriggerTypeOptions},
+        {dispid::kGetValidPartialScan, &camif::kPartialScanOptions},
+        {dispid::kGetValidBinning, &camif::kBinningOptions},
+    };
+    for (const auto& [id, options] : kValid) {
+        bindings.push_back(Binding::Method(id, [&self, options](std::int16_t index, TextOut& text) {
+            return self.GetValidOption(*options, index, text);
+        }));
+    }
+    static constexpr std::pair<automation::DispId, int CCamIf::*> kStatusFlags[] = {
+        {dispid::kGetIsSynchronized, &C::Synchronized},
+        {dispid::kGetIsSending, &C::Sending},
+        {dispid::kGetIsReceiving, &C::Receiving},
+    };
+    for (const auto& [id, flag] : kStatusFlags) {
+        bindings.push_back(Binding::Method(id, [&self, flag] { return self.*flag != 0; }));
+    }
+
+    bindings.push_back(Binding::Method(dispid::kAutoSearchComPort, self, &C::AutoSearchComPort));
+    bindings.push_back(Binding::Method(dispid::kGetMainWindowDefaultPosition, self,
+                                       &C::GetMainWindowDefaultPosition));
+    bindings.push_back(Binding::Method(dispid::kSetMainWindowDefaultPosition, self,
+                                       &C::SetMainWindowDefaultPosition));
+    bindings.push_back(
+        Binding::Method(dispid::kWriteAllToCamera, [&self] { return ToI2(self.WriteAll()); }));
+    bindings.push_back(
+        Binding::Method(dispid::kReadAllFromCamera, [&self] { return ToI2(self.ReadAll()); }));
+    bindings.push_back(Binding::Method(dispid::kWriteAllToFile, self, &C::WriteAllToFile));
+    bindings.push_back(Binding::Method(dispid::kReadAllFromFile, self, &C::ReadAllFromFile));
+    bindings.push_back(Binding::Method(dispid::kGetIsOnline, self, &C::GetIsOnline));
+    bindings.push_back(Binding::Method(dispid::kStoreSettings, self, &C::StoreSettings));
+    bindings.push_back(Binding::Method(dispid::kLoadSettings, [&self](std::int16_t area) {
+        return ToI2(self.LoadSettingsFromArea(area));
+    }));
+    bindings.push_back(Binding::Method(dispid::kGetCameraID, [&self](TextOut& text) {
+        return self.GetIdentityText(&CCamIf::ReadCameraID, text);
+    }));
+    bindings.push_back(Binding::Method(dispid::kGetModelName, [&self](TextOut& text) {
+        return self.GetIdentityText(&CCamIf::ReadModelName, text);
+    }));
+    bindings.push_back(Binding::Method(dispid::kGetFirmwareVersion, self, &C::GetFirmwareVersion));
+    bindings.push_back(
+        Binding::Method(dispid::kWriteCameraDataToFile, self, &C::WriteCameraDataToFile));
+    bindings.push_back(
+        Binding::Method(dispid::kGetEEPROMCurrentAreaNo, self, &C::GetEEPROMCurrentAreaNo));
+    bindings.push_back(
+        Binding::Method(dispid::kSetWindowPosTopBottom, self, &C::SetWindowPosTopBottom));
+    bindings.push_back(Binding::Method(dispid::kAboutBox, self, &C::AboutBox));
+}
+
+// ---- Errors.
+
+void CXVekCamCtrl::Raise(HResult status, StringId message, std::string_view argument) const {
+    ThrowError(status, resources::FormatString(message, argument));
+}
+
+int CXVekCamCtrl::RaiseOn(const ResultError& error, int result, std::string_view argument) const {
+    if (result == error.result) Raise(error.status, error.message, argument);
+    return result;
+}
+
+std::int16_t CXVekCamCtrl::ReportInvalidArgument(StringId message) {
+    FireError(kCtlEInvalidPropertyValue, resources::LoadString(message));
+    return -1;
+}
+
+// ---- Properties.
+
+std::int16_t CXVekCamCtrl::GetComPort() const {
+    return ToI2(ComPort);
+}
+
+void CXVekCamCtrl::SetComPort(std::int16_t port) {
+    if (port < kFirstPort || port > kLastPort) {
+        Raise(kCtlEInvalidPropertyValue, StringId::kOnlyCom1To16);
+    }
+    // The port stays recorded when the camera does not answer.
+    if (Connect(port) != 0)
+        Raise(kCtlEDeviceIoError, StringId::kCameraNotFound, std::to_string(port));
+    SetModifiedFlag();
+}
+
+void CXVekCamCtrl::SetShowFlag(ToolWindow window, bool show) {
+    const auto index = static_cast<std::size_t>(window);
+    showFlags_[index] = show;
+    SetModifiedFlag();
+    // A profile that cannot be written costs only the window's visibility next time.
+    static_cast<void>(profile::WritePrivateProfileString(
+        kShowFlagSections[index], kIsVisibleKey, show ? "1" : "0", profile::ControlProfileFile()));
+}
+
+std::int16_t CXVekCamCtrl::GetNumericProperty(const NumericProperty& property) const {
+    return ToI2(this->*property.value);
+}
+
+void CXVekCamCtrl::SetNumericProperty(const NumericProperty& property, std::int16_t value) {
+    if (property.range && !property.range->Contains(value)) {
+        Raise(kCtlEInvalidPropertyValue, StringId::kInvalidInputParameter);
+    }
+    // The writer has stored the value and fired its event before it answers.
+    RaiseOn(kCommandRefused, (this->*property.write)(value));
+    SetModifiedFlag();
+}
+
+void CXVekCamCtrl::SetTextProperty(const TextProperty& property, const std::string& text) {
+    const std::optional<int> index = property.options->IndexOf(text);
+    if (!index) Raise(kCtlEInvalidPropertyValue, StringId::kInvalidInputParameter);
+    SetNumericProperty(NumericPropertyOf(property.indexProperty), ToI2(*index));
+}
+
+std::string CXVekCamCtrl::GetUserIDProperty() {
+    // The camera is asked every time; offline the text last stored is given.
+    ReadUserID();
+    return UserID;
+}
+
+void CXVekCamCtrl::SetUserIDProperty(const std::string& text) {
+    if (!IsSendableUserId(text)) Raise(kCtlEInvalidPropertyValue, StringId::kInvalidInputParameter);
+    RaiseOn(kCommandRefused, WriteUserID(text));
+    SetModifiedFlag();
+}
+
+// ---- Methods.
+
+std::int16_t CXVekCamCtrl::GetMinMax(Range range, I2Out& min, I2Out& max) {
+    if (!min.IsPresent() || !max.IsPresent()) {
+        return ReportInvalidArgument(StringId::kInvalidInputParameterNull);
+    }
+    min.Set(ToI2(range.min));
+    max.Set(ToI2(range.max));
+    return 0;
+}
+
+std::int16_t CXVekCamCtrl::GetValidOption(const camif::OptionTable& options, std::int16_t index,
+                                          TextOut& text) {
+    if (!text.IsPresent()) return ReportInvalidArgument(StringId::kInvalidInputParameterNull);
+    if (!options.Contains(index)) return ReportInvalidArgument(StringId::kInvalidInputParameter);
+    text.Set(std::string(options.TextAt(index)));
+    return 0;
+}
+
+std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
+                                             std::int16_t doShowProgress) {
+    if (!IsSearchablePortRange(firstPort, lastPort)) {
+        ReportInvalidArgument(StringId::kOnlyCom1To16);
+        return 0;
+    }
+    std::unique_ptr<ProgressWindow> window;
+    if (doShowProgress != 0) window = progressWindowFactory_();
+    if (!window) window = std::make_unique<HeadlessProgressWindow>();
+    return SearchComPort(*this, firstPort, lastPort, *window);
+}
+
+std::int16_t CXVekCamCtrl::GetMainWindowDefaultPosition(I2Out& x, I2Out& y) {
+    const profile::ControlProfileFile file;
+    if (x.IsPresent()) {
+        x.Set(
+            ToI2(profile::GetPrivateProfileInt(kMainSection, kTopLeftXKey, kDefaultTopLeft, file)));
+    }
+    if (y.IsPresent()) {
+        y.Set(
+            ToI2(profile::GetPrivateProfileInt(kMainSection, kTopLeftYKey, kDefaultTopLeft, file)));
+    }
+    return 0;
+}
+
+std::int16_t CXVekCamCtrl::SetMainWindowDefaultPosition(std::int16_t x, std::int16_t y) {
+    const profile::ControlProfileFile file;
+    // Not reported: the position is only the host's suggestion for its next start.
+    static_cast<void>(
+        profile::WritePrivateProfileString(kMainSection, kTopLeftXKey, std::to_string(x), file));
+    static_cast<void>(
+        profile::WritePrivateProfileString(kMainSection, kTopLeftYKey, std::to_string(y), file));
+    return 0;
+}
+
+std::int16_t CXVekCamCtrl::WriteAllToFile(const std::string& fileName) {
+    return ToI2(RaiseOn(kSettingsFileNotWritten, WriteSettingsFile(fileName)));
+}
+
+std::int16_t CXVekCamCtrl::ReadAllFromFile(const std::string& fileName) {
+    return ToI2(RaiseOn(kNotASettingsFile, ReadSettingsFile(fileName), fileName));
+}
+
+bool CXVekCamCtrl::GetIsOnline() {
+    CheckOnline();
+    return Online != 0;
+}
+
+std::int16_t CXVekCamCtrl::StoreSettings(std::int16_t area) {
+    return ToI2(RaiseOn(kCommandRefused, StoreSettingsToArea(area)));
+}
+
+std::int16_t CXVekCamCtrl::GetIdentityText(int (CCamIf::*read)(std::string&), TextOut& text) {
+    // A failed read leaves the text empty.
+    std::string value;
+    const int result = (this->*read)(value);
+    if (text.IsPresent()) text.Set(std::move(value));
+    return ToI2(result);
+}
+
+std::int16_t CXVekCamCtrl::GetFirmwareVersion() {
+    ReadFirmwareVersion();
+    return ToI2(FirmwareVersion);
+}
+
+std::int16_t CXVekCamCtrl::WriteCameraDataToFile(const std::string& fileName) {
+    try {
+        return ToI2(RaiseOn(kCommandRefused, WriteCameraDataReport(fileName)));
+    } catch (const platform::FileError& error) {
+        ThrowError(automation::kCtlEPathFileAccessError, error.what());
+    }
+}
+
+std::int16_t CXVekCamCtrl::GetEEPROMCurrentAreaNo() {
+    ReadEEPROMCurrentArea();
+    return ToI2(EEPROMCurrentArea);
+}
+
+std::int16_t CXVekCamCtrl::SetWindowPosTopBottom(std::int32_t) {
+    // Re-creating the tool windows comes with the tool windows.
+    Raise(automation::kENotImpl, StringId::kNotImplemented);
+}
+
+void CXVekCamCtrl::AboutBox() {
+    SetShowFlag(ToolWindow::kAbout, true);
+}
+
+// ---- Hooks.
+
+void CXVekCamCtrl::OnOnlineStatusChanged(int online) {
+    if (pages_.communication) pages_.communication->ShowOnlineState(online != 0);
+    FireEvent(event::kOnlineStatusChanged);
+    if (pages_.cameraControl) pages_.cameraControl->ShowOnlineState(online != 0);
+    if (pages_.about) pages_.about->ShowOnlineState(online != 0);
+}
+
+void CXVekCamCtrl::OnSynchronizedStatusChanged(int synchronized) {
+    CCamIf::OnSynchronizedStatusChanged(synchronized);
+    if (pages_.communication) pages_.communication->ShowSynchronizedStatus(synchronized != 0);
+    FireEvent(event::kSynchronizedStatusChanged);
+}
+
+void CXVekCamCtrl::OnSendingToCamStatusChanged(int sending) {
+    CCamIf::OnSendingToCamStatusChanged(sending);
+    // The activity indicator follows only while its window is shown.
+    if (pages_.communication && ShowFlag(ToolWindow::kCommunication)) {
+        pages_.communication->ShowSendingStatus(sending != 0);
+    }
+    FireEvent(event::kSendingToCamStatusChanged);
+}
+
+void CXVekCamCtrl::OnReceiveFromCamStatusChanged(int receiving) {
+    CCamIf::OnReceiveFromCamStatusChanged(receiving);
+    if (pages_.communication && ShowFlag(ToolWindow::kCommunication)) {
+        pages_.communication->ShowReceivingStatus(receiving != 0);
+    }
+    FireEvent(event::kReceiveFromCamStatusChanged);
+}
+
+void CXVekCamCtrl::OnComPortChanged() {
+    if (pages_.communication) pages_.communication->ShowComPort(ComPort);
+    FireEvent(event::kComPortChanged);
+}
+
+void CXVekCamCtrl::AnnounceSetting(CameraSetting setting) {
+    const SettingAnnouncement& announcement = AnnouncementOf(setting);
+    if (pages_.cameraControl) announcement.updatePage(*pages_.cameraControl, *this);
+    FireEvent(announcement.event);
+}
+
+void CXVekCamCtrl::OnUserIDChanged() {
+    if (pages_.about) pages_.about->ShowUserID(UserID);
+    FireEvent(event::kUserIDChanged);
+}
+
+void CXVekCamCtrl::OnCameraIDChanged() {
+    if (pages_.about) pages_.about->ShowCameraID(CameraID);
+}
+
+void CXVekCamCtrl::OnModelNameChanged() {
+    if (pages_.about) pages_.about->ShowModelName(ModelName);
+}
+
+void CXVekCamCtrl::OnEEPROMCurrentAreaChanged() {
+    if (pages_.communication) pages_.communication->ShowEEPROMCurrentArea(EEPROMCurrentArea);
+}
+
+void CXVekCamCtrl::OnControlToolMessage(std::string text) {
+    if (pages_.communication) pages_.communication->AddControlToolMessage(std::move(text));
+}
+
+}  // namespace xvekk4

@@ -1,0 +1,186 @@
+// CXVekCamCtrl: the XVekK4 control. It offers the camera interface CCamIf to its host
+// through the dispatch interface _DXVekK4 (XVekK4TypeLib.h) and turns every hook of
+// CCamIf into a page update of its tool windows and an event of _DXVekK4Events.
+//
+// Hosts call it through Invoke; the members below are those that the control's own
+// parts (tool windows, pages) use besides. Single-threaded; a sink may call back into
+// the control from an event, and such a call runs nested in the operation that fired.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "CCamIf.h"
+#include "CameraSetting.h"
+#include "OptionTables.h"
+#include "PortSearch.h"
+#include "StringTable.h"
+#include "ToolWindowPages.h"
+#include "automation/ControlBase.h"
+
+namespace xvekk4 {
+
+// The tool windows, by the index of their show flag.
+enum class ToolWindow : std::uint8_t { kCameraControl = 0, kCommunication = 1, kAbout = 2 };
+inline constexpr std::size_t kToolWindowCount = 3;
+
+extern const automation::ControlDescription kXVekK4Control;
+
+class CXVekCamCtrl : public automation::ControlBase, public CCamIf {
+public:
+    // `prompts` shows the stock Error event's message box and must outlive the
+    // control. The control starts offline with every show flag false.
+    explicit CXVekCamCtrl(automation::PromptService& prompts);
+    // Closes the camera's port; fires no event and writes nothing to the profile.
+    ~CXVekCamCtrl() override = default;
+
+    // Both bases connect: an event sink here, the camera there.
+    using automation::ControlBase::Connect;
+    using automation::ControlBase::Disconnect;
+    using CCamIf::Connect;
+    using CCamIf::Disconnect;
+
+    // The pages that the tool windows attach while their windows exist.
+    void AttachPages(ToolWindowPages pages) noexcept { pages_ = pages; }
+    // Makes the windows of AutoSearchComPort's progress display; without one, the
+    // display is headless.
+    void SetProgressWindowFactory(ProgressWindowFactory factory);
+
+    bool ShowFlag(ToolWindow window) const noexcept {
+        return showFlags_[static_cast<std::size_t>(window)];
+    }
+
+    // ---- The hooks of CCamIf, in slot order.
+    void OnOnlineStatusChanged(int online) override;
+    void OnSynchronizedStatusChanged(int synchronized) override;
+    void OnSendingToCamStatusChanged(int sending) override;
+    void OnReceiveFromCamStatusChanged(int receiving) override;
+    void OnComPortChanged() override;
+    void OnShutterSpeedChanged() override { AnnounceSetting(CameraSetting::kShutterSpeed); }
+    void OnTriggerTypeChanged() override { AnnounceSetting(CameraSetting::kTriggerType); }
+    void OnTriggerPolarityChanged() override { AnnounceSetting(CameraSetting::kTriggerPolarity); }
+    void OnWENPolarityChanged() override { AnnounceSetting(CameraSetting::kWENPolarity); }
+    void OnEENWENChanged() override { AnnounceSetting(CameraSetting::kEENWEN); }
+    void OnShutterModeChanged() override { AnnounceSetting(CameraSetting::kShutterMode); }
+    void OnProgrammableExposureChanged() override {
+        AnnounceSetting(CameraSetting::kProgrammableExposure);
+    }
+    void OnGainControlChanged() override { AnnounceSetting(CameraSetting::kGainControl); }
+    void OnHDSynchronousChanged() override { AnnounceSetting(CameraSetting::kHDSynchronous); }
+    void OnSyncSignalOutputChanged() override { AnnounceSetting(CameraSetting::kSyncSignalOutput); }
+    void OnPixelClockOutChanged() override { AnnounceSetting(CameraSetting::kPixelClockOut); }
+    void OnPartialScanChanged() override { AnnounceSetting(CameraSetting::kPartialScan); }
+    void OnBinningChanged() override { AnnounceSetting(CameraSetting::kBinning); }
+    void OnWhiteClipChanged() override { AnnounceSetting(CameraSetting::kWhiteClip); }
+    void OnBlackLevelChanged() override { AnnounceSetting(CameraSetting::kBlackLevel); }
+    void OnManualGainLevelChanged() override { AnnounceSetting(CameraSetting::kManualGainLevel); }
+    void OnRearPotSelectChanged() override { AnnounceSetting(CameraSetting::kRearPotSelect); }
+    void OnGammaChanged() override { AnnounceSetting(CameraSetting::kGamma); }
+    void OnAGCLevelChanged() override { AnnounceSetting(CameraSetting::kAGCLevel); }
+    void OnUserIDChanged() override;
+    void OnCameraIDChanged() override;
+    void OnModelNameChanged() override;
+    void OnEEPROMCurrentAreaChanged() override;
+    void OnControlToolMessage(std::string text) override;
+
+private:
+    using I2Out = automation::OutParam<std::int16_t>;
+    using TextOut = automation::OutParam<std::string>;
+
+    struct Range {
+        int min;
+        int max;
+        constexpr bool Contains(int value) const { return value >= min && value <= max; }
+    };
+    // A numeric camera property: its range (none: any value passes on) and CCamIf's
+    // member and writer.
+    struct NumericProperty {
+        automation::DispId dispid;
+        std::optional<Range> range;
+        int CCamIf::*value;
+        int (CCamIf::*write)(int);
+    };
+    // A text property: the option table that names the values of an index property.
+    struct TextProperty {
+        automation::DispId dispid;
+        const camif::OptionTable* options;
+        automation::DispId indexProperty;
+        std::string CCamIf::*text;
+    };
+    // What a change of a setting shows and fires.
+    struct SettingAnnouncement {
+        automation::DispId event;
+        void (*updatePage)(CameraControlPageView& page, const CXVekCamCtrl& control);
+    };
+    // A result code of CCamIf that a member raises as an automation error.
+    struct ResultError {
+        int result;
+        automation::HResult status;
+        resources::StringId message;
+    };
+    static constexpr ResultError kCommandRefused{-4, automation::kCtlEDeviceIoError,
+                                                 resources::StringId::kUnknownCommand};
+    static constexpr ResultError kSettingsFileNotWritten{-9, automation::kCtlEInvalidPropertyValue,
+                                                         resources::StringId::kErrorWritingToFile};
+    static constexpr ResultError kNotASettingsFile{-11, automation::kCtlEInvalidPropertyValue,
+                                                   resources::StringId::kNotAValidIniFile};
+
+    static std::span<const NumericProperty> NumericProperties();
+    static const NumericProperty& NumericPropertyOf(automation::DispId dispid);
+    static std::span<const TextProperty> TextProperties();
+    static const SettingAnnouncement& AnnouncementOf(CameraSetting setting);
+
+    static std::vector<automation::Binding> Bindings(CXVekCamCtrl& self);
+    static void BindProperties(CXVekCamCtrl& self, std::vector<automation::Binding>& bindings);
+    static void BindMethods(CXVekCamCtrl& self, std::vector<automation::Binding>& bindings);
+
+    // ---- Errors: the one place that makes automation errors and error events.
+    [[noreturn]] void Raise(automation::HResult status, resources::StringId message,
+                            std::string_view argument = {}) const;
+    // Raises `error` when `result` is its code; otherwise hands the result back.
+    int RaiseOn(const ResultError& error, int result, std::string_view argument = {}) const;
+    // Fires the stock Error event for an invalid argument of a method and gives -1.
+    std::int16_t ReportInvalidArgument(resources::StringId message);
+
+    // ---- Properties.
+    std::int16_t GetComPort() const;
+    void SetComPort(std::int16_t port);
+    void SetShowFlag(ToolWindow window, bool show);
+    std::int16_t GetNumericProperty(const NumericProperty& property) const;
+    void SetNumericProperty(const NumericProperty& property, std::int16_t value);
+    void SetTextProperty(const TextProperty& property, const std::string& text);
+    std::string GetUserIDProperty();
+    void SetUserIDProperty(const std::string& text);
+
+    // ---- Methods.
+    std::int16_t GetMinMax(Range range, I2Out& min, I2Out& max);
+    std::int16_t GetValidOption(const camif::OptionTable& options, std::int16_t index,
+                                TextOut& text);
+    std::int32_t AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
+                                   std::int16_t doShowProgress);
+    std::int16_t GetMainWindowDefaultPosition(I2Out& x, I2Out& y);
+    std::int16_t SetMainWindowDefaultPosition(std::int16_t x, std::int16_t y);
+    std::int16_t WriteAllToFile(const std::string& fileName);
+    std::int16_t ReadAllFromFile(const std::string& fileName);
+    bool GetIsOnline();
+    std::int16_t StoreSettings(std::int16_t area);
+    std::int16_t GetIdentityText(int (CCamIf::*read)(std::string&), TextOut& text);
+    std::int16_t GetFirmwareVersion();
+    std::int16_t WriteCameraDataToFile(const std::string& fileName);
+    std::int16_t GetEEPROMCurrentAreaNo();
+    std::int16_t SetWindowPosTopBottom(std::int32_t alwaysOnTop);
+    void AboutBox();
+
+    // ---- Hooks.
+    void AnnounceSetting(CameraSetting setting);
+
+    std::array<bool, kToolWindowCount> showFlags_{};
+    ToolWindowPages pages_;
+    ProgressWindowFactory progressWindowFactory_;
+};
+
+}  // namespace xvekk4
