@@ -98,7 +98,8 @@ TEST_F(ReportTest, AFailedRestoreTakesTheStatusOfASuccessfulReportAndClearsSynch
     PrepareCamera(131);
     ASSERT_EQ(cam_->WriteAll(), 0);
     ASSERT_EQ(cam_->Synchronized, 1);
-    for (const char* load : {"LD=0", "LD=1", "LD=2"}) camera().InjectFault(load, Fault::Refuse());
+    for (const char* load : {"LD=0", "LD=1", "LD=2"})
+        camera().InjectFault(load, Fault::Refuse());
     camera().InjectFault("SU=", Fault::Refuse());
     cam_->Clear();
 
