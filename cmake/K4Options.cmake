@@ -12,6 +12,14 @@ if(K4_SANITIZE)
                         -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Shared libraries resolve every symbol when they are linked, except in the fuzz build:
+# there clang's sanitizer and coverage runtimes come with the harness executable.
+if(K4_BUILD_FUZZ)
+    set(K4_SHARED_LINK_CHECK "")
+else()
+    set(K4_SHARED_LINK_CHECK -Wl,--no-undefined)
+endif()
 if(K4_TSAN)
     add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
     add_link_options(-fsanitize=thread)
