@@ -1,0 +1,191 @@
+#include "k4ctl/CallResolution.h"
+
+#include <array>
+#include <optional>
+#include <span>
+
+#include "automation/AutomationError.h"
+
+namespace k4ctl {
+namespace {
+
+using automation::MemberDescription;
+using automation::MemberKind;
+using automation::ParamDescription;
+using automation::Variant;
+using automation::VarType;
+using Mode = ResolvedArgument::Mode;
+
+struct Expectation {
+    VarType type;
+    std::string_view what;
+};
+
+constexpr std::array kExpectations{
+    Expectation{VarType::kI2, "an integer from -32768 to 32767"},
+    Expectation{VarType::kI4, "an integer from -2147483648 to 2147483647"},
+    Expectation{VarType::kBool, "true, false or an integer"},
+    Expectation{VarType::kBstr, "a text"},
+};
+
+std::string_view ExpectationOf(VarType type) {
+    for (const Expectation& expectation : kExpectations) {
+        if (expectation.type == type) return expectation.what;
+    }
+    return "a value";
+}
+
+// The literal in the declared type, converted as automation converts text.
+Variant Convert(const std::string& literal, VarType type, const std::string& label,
+                std::size_t column) {
+    try {
+        return Variant(literal).ChangeType(type);
+    } catch (const automation::AutomationError&) {
+        throw UsageError(label + ": expected " + std::string(ExpectationOf(type)) + " (" +
+                             std::string(automation::VarTypeName(type)) + "), got \"" + literal +
+                             "\"",
+                         column);
+    }
+}
+
+std::string ArgumentLabel(const MemberDescription& member, std::size_t index) {
+    return "argument " + std::to_string(index + 1) + " (" + std::string(member.params[index].name) +
+           ") of " + std::string(member.name);
+}
+
+ResolvedArgument InitialOut(VarType type) {
+    return {Mode::kOut, Variant().ChangeType(type)};
+}
+
+ResolvedArgument ResolveArgument(const MemberDescription& member, std::size_t index,
+                                 const ArgumentText& argument) {
+    const ParamDescription& param = member.params[index];
+    const std::string label = ArgumentLabel(member, index);
+    if (param.isOut != argument.isOut) {
+        throw UsageError(param.isOut ? label + " is an out-parameter: write _ or _:value"
+                                     : label + " is an in-parameter: \"_\" marks out-parameters",
+                         argument.column);
+    }
+    if (!argument.value) return InitialOut(param.type);
+    const std::string valueLabel = param.isOut ? "initial value of " + label : label;
+    return {param.isOut ? Mode::kOut : Mode::kIn,
+            Convert(*argument.value, param.type, valueLabel, argument.column)};
+}
+
+// The parameters that `Name` or `Name(...)` leaves off the end: out-parameters are
+// missing, an in-parameter cannot be left off.
+void ResolveLeftOff(const MemberDescription& member, std::size_t from,
+                    std::vector<ResolvedArgument>& resolved, bool allPresent) {
+    for (std::size_t i = from; i < member.params.size(); ++i) {
+        const ParamDescription& param = member.params[i];
+        if (!param.isOut) {
+            throw UsageError(ArgumentLabel(member, i) + " is missing: call " + Signature(member));
+        }
+        resolved.push_back(allPresent ? InitialOut(param.type) : ResolvedArgument{.mode = Mode::kMissing, .value = {}});
+    }
+}
+
+std::vector<ResolvedArgument> ResolveArguments(const MemberDescription& member,
+                                               const CallText& call) {
+    std::vector<ResolvedArgument> resolved;
+    if (call.form == CallForm::kName) {
+        ResolveLeftOff(member, 0, resolved, true);
+        return resolved;
+    }
+    const std::size_t paramCount = member.params.size();
+    if (call.arguments.size() > paramCount) {
+        throw UsageError("too many arguments: " + std::to_string(paramCount) + " for " +
+                             Signature(member),
+                         call.arguments[paramCount].column);
+    }
+    for (std::size_t i = 0; i < call.arguments.size(); ++i)
+        resolved.push_back(ResolveArgument(member, i, call.arguments[i]));
+    ResolveLeftOff(member, call.arguments.size(), resolved, false);
+    return resolved;
+}
+
+ResolvedCall ResolveProperty(std::string_view text, const CallText& call,
+                             const MemberDescription& member) {
+    const std::string name(member.name);
+    switch (call.form) {
+        case CallForm::kName:
+            return {std::string(text), CallKind::kGet, &member, {}};
+        case CallForm::kPut:
+            return {std::string(text),
+                    CallKind::kPut,
+                    &member,
+                    {{Mode::kIn, Convert(call.putValue, member.type, "value of " + name,
+                                         call.putValueColumn)}}};
+        case CallForm::kCall:
+            break;
+    }
+    throw UsageError(name + " is a property: read it as " + name + " or set it as " + name +
+                         "=value",
+                     call.nameColumn);
+}
+
+ResolvedCall ResolveMethod(std::string_view text, const CallText& call,
+                           const MemberDescription& member) {
+    if (call.form == CallForm::kPut) {
+        throw UsageError(std::string(member.name) + " is a method: call it as " + Signature(member),
+                         call.nameColumn);
+    }
+    return {std::string(text), CallKind::kMethod, &member, ResolveArguments(member, call)};
+}
+
+}  // namespace
+
+std::string_view CallKindName(CallKind kind) noexcept {
+    switch (kind) {
+        case CallKind::kGet:
+            return "get";
+        case CallKind::kPut:
+            return "put";
+        case CallKind::kMethod:
+            return "method";
+    }
+    return "?";
+}
+
+automation::InvokeKind InvokeKindOf(CallKind kind) noexcept {
+    switch (kind) {
+        case CallKind::kGet:
+            return automation::InvokeKind::kPropertyGet;
+        case CallKind::kPut:
+            return automation::InvokeKind::kPropertyPut;
+        case CallKind::kMethod:
+            break;
+    }
+    return automation::InvokeKind::kMethod;
+}
+
+ResolvedCall ResolveCall(std::string_view text, const CallText& call,
+                         const automation::DispatchTable& table) {
+    const MemberDescription* member = table.FindByName(call.name);
+    if (!member) {
+        throw UsageError("unknown name \"" + call.name + "\" (k4ctl --describe lists the members)",
+                         call.nameColumn);
+    }
+    return member->kind == MemberKind::kProperty ? ResolveProperty(text, call, *member)
+                                                 : ResolveMethod(text, call, *member);
+}
+
+ResolvedCall ParseAndResolve(std::string_view text, const automation::DispatchTable& table) {
+    return ResolveCall(text, ParseCall(text), table);
+}
+
+std::string Signature(const MemberDescription& member) {
+    std::string text(member.name);
+    text += '(';
+    const char* separator = "";
+    for (const ParamDescription& param : member.params) {
+        text += separator;
+        text += param.name;
+        text += param.isOut ? ": out " : ": ";
+        text += automation::VarTypeName(param.type);
+        separator = ", ";
+    }
+    return text + ')';
+}
+
+}  // namespace k4ctl

@@ -1,0 +1,56 @@
+// A CALL matched to the control's dispatch interface, with every argument in its
+// declared type, so that nothing runs before all CALLs are known to be callable.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/Argument.h"
+#include "automation/DispatchTable.h"
+#include "automation/InterfaceDescription.h"
+#include "automation/Variant.h"
+#include "k4ctl/CallSyntax.h"
+
+namespace k4ctl {
+
+enum class CallKind : std::uint8_t { kGet, kPut, kMethod };
+
+// "get", "put", "method".
+std::string_view CallKindName(CallKind kind) noexcept;
+automation::InvokeKind InvokeKindOf(CallKind kind) noexcept;
+
+struct ResolvedArgument {
+    enum class Mode : std::uint8_t { kIn, kOut, kMissing };
+    Mode mode = Mode::kIn;
+    // The in-value, or the out-parameter's initial value; empty when missing.
+    automation::Variant value;
+    friend bool operator==(const ResolvedArgument&, const ResolvedArgument&) = default;
+};
+
+struct ResolvedCall {
+    std::string text;  // the CALL as given
+    CallKind kind = CallKind::kGet;
+    // Points into the control's interface description, which lives as long as the
+    // module does.
+    const automation::MemberDescription* member = nullptr;
+    // A put: the new value. A method: one per declared parameter, in order.
+    std::vector<ResolvedArgument> arguments;
+};
+
+// Matches the name without regard to case and converts the literals as automation does
+// (integers in decimal, booleans as true/false or an integer). Throws UsageError for an
+// unknown name, a put on a method or a call of a property, an in-parameter left out or
+// given as "_", an out-parameter given a plain literal, too many arguments, or a value
+// that does not convert to its declared type.
+ResolvedCall ResolveCall(std::string_view text, const CallText& call,
+                         const automation::DispatchTable& table);
+
+// ParseCall, then ResolveCall.
+ResolvedCall ParseAndResolve(std::string_view text, const automation::DispatchTable& table);
+
+// "GetValidShutterSpeed(ShutterIndex: VT_I2, ShutterStr: out VT_BSTR)", for messages.
+std::string Signature(const automation::MemberDescription& member);
+
+}  // namespace k4ctl

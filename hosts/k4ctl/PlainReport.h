@@ -1,0 +1,40 @@
+// The report for people: one line per call on standard output, such as
+//   BlackLevel = 100
+//   BlackLevel := 256  error 0x800A017C: Invalid input parameter (XVekK4)
+//   GetMinMaxBlackLevel(_, _) -> 0  [0, 255]
+// with the events of the call indented under it; prompts, refused CALLs and the summary
+// of a failed run go to standard error. Control characters of texts are escaped, so
+// every line stays one line.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "k4ctl/Report.h"
+
+namespace k4ctl {
+
+class PlainReport final : public Report {
+public:
+    // Both streams must outlive the report.
+    PlainReport(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    void Event(CallIndex in, const EventRecord& event) override;
+    void Prompt(CallIndex in, const automation::PromptRecord& prompt) override;
+    void Call(const CallOutcome& outcome) override;
+    void Usage(std::size_t index, std::string_view call, const UsageError& error) override;
+    void Fatal(std::string_view what) override;
+    void End(const RunSummary& summary) override;
+    void Describe(const automation::ControlBase& control) override;
+
+private:
+    std::ostream& out_;
+    std::ostream& err_;
+    std::vector<std::string> eventsOfCall_;  // printed under the call's line
+};
+
+// A value as PlainReport shows it: 100, true, "1/60" (escaped), empty.
+std::string FormatValue(const automation::Variant& value);
+
+}  // namespace k4ctl

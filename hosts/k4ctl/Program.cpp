@@ -1,0 +1,251 @@
+#include "k4ctl/Program.h"
+
+#include <clocale>
+#include <iostream>
+#include <memory>
+#include <string_view>
+#include <utility>
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+
+#include "k4ctl/CallResolution.h"
+#include "k4ctl/CallSyntax.h"
+#include "k4ctl/JsonReport.h"
+#include "k4ctl/PlainReport.h"
+
+namespace k4ctl {
+namespace {
+
+constexpr const char* kVersion = K4CTL_VERSION;
+
+constexpr const char* kDescription = R"help(Calls properties and methods of the XVekK4 camera control. One run is one
+control: created, used by the CALLs in order, and destroyed.
+
+CALL:
+  Name            get a property, or call a method with all its out-parameters
+  Name=value      put a property; the value is the text after the first "=", as is
+  Name(arg, ...)  call a method. Arguments: integers in decimal, booleans as
+                  true/false or an integer, texts raw (up to "," or ")") or in
+                  double quotes with \" and \\ as escapes; _ is an out-parameter
+                  starting as 0 or the empty text, _:value one starting with that
+                  value; out-parameters left off the end are missing.
+  -               read one CALL per line from standard input and run each as it
+                  comes; blank lines and lines starting with # are skipped.
+Names match without regard to case.
+
+All CALLs given as arguments are checked before any runs. The first automation
+error stops the run, unless --keep-going; so does a refused line of standard input.
+
+Exit status: 0 success; 1 a call raised an automation error; 2 a usage error;
+3 the control cannot be created. Result codes and error events do not count.)help";
+
+class UsageOfCommandLine : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::string Bytes(const QString& argument) {
+    return argument.toLatin1().toStdString();
+}
+
+// The CALLs, or "-", as the positional arguments give them.
+void TakeCalls(const QStringList& positional, Options& options) {
+    for (const QString& argument : positional)
+        options.calls.push_back(Bytes(argument));
+    const bool hasDash = std::find(options.calls.begin(), options.calls.end(), "-") !=
+                         options.calls.end();
+    if (options.describe) {
+        if (!options.calls.empty()) throw UsageOfCommandLine("--describe takes no CALL");
+    } else if (options.calls.empty()) {
+        throw UsageOfCommandLine("no CALL given");
+    } else if (hasDash) {
+        if (options.calls.size() > 1)
+            throw UsageOfCommandLine("\"-\" reads the CALLs from standard input and stands alone");
+        options.calls.clear();
+        options.fromStdin = true;
+    }
+}
+
+bool IsBlankOrComment(std::string_view line) {
+    const auto first = line.find_first_not_of(" \t");
+    return first == std::string_view::npos || line[first] == '#';
+}
+
+// Runs the CALLs on one session and counts what happened; the report hears everything.
+class CallRunner {
+public:
+    CallRunner(const ControlFactory& createControl, Report& report, bool keepGoing)
+        : createControl_(createControl), report_(report), keepGoing_(keepGoing) {}
+
+    const RunSummary& summary() const noexcept { return summary_; }
+
+    // Parses every CALL, creates the control, resolves every CALL, and only then runs
+    // them: a refused CALL runs nothing.
+    void RunArguments(const std::vector<std::string>& calls) {
+        std::vector<CallText> parsed;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            try {
+                parsed.push_back(ParseCall(calls[i]));
+            } catch (const UsageError& error) {
+                Refuse(i, calls[i], error);
+            }
+        }
+        if (summary_.usageErrors > 0) return;
+        const std::unique_ptr<Session> session = OpenSession();
+        if (!session) return;
+        std::vector<ResolvedCall> resolved;
+        for (std::size_t i = 0; i < calls.size(); ++i) {
+            try {
+                resolved.push_back(
+                    ResolveCall(calls[i], parsed[i], session->control().dispatchTable()));
+            } catch (const UsageError& error) {
+                Refuse(i, calls[i], error);
+            }
+        }
+        if (summary_.usageErrors > 0) return;
+        for (std::size_t i = 0; i < resolved.size(); ++i) {
+            if (!RunCall(*session, i, resolved[i])) return;
+        }
+    }
+
+    // One CALL per line, each run as soon as it is read.
+    void RunLines(std::istream& in) {
+        const std::unique_ptr<Session> session = OpenSession();
+        if (!session) return;
+        std::size_t index = 0;
+        std::string line;
+        while (std::getline(in, line)) {
+            // A line of a file written on Windows ends with CR LF.
+            if (line.ends_with('\r')) line.pop_back();
+            if (IsBlankOrComment(line)) continue;
+            const std::size_t i = index++;
+            std::optional<ResolvedCall> call;
+            try {
+                call = ParseAndResolve(line, session->control().dispatchTable());
+            } catch (const UsageError& error) {
+                if (!Refuse(i, line, error)) return;
+                continue;
+            }
+            if (!RunCall(*session, i, *call)) return;
+        }
+    }
+
+    void Describe() {
+        const std::unique_ptr<Session> session = OpenSession();
+        if (session) report_.Describe(session->control());
+    }
+
+private:
+    std::unique_ptr<Session> OpenSession() {
+        try {
+            return std::make_unique<Session>(createControl_, report_);
+        } catch (const ControlCreationError& error) {
+            summary_.controlFailed = true;
+            report_.Fatal(std::string("cannot create the control: ") + error.what());
+            return nullptr;
+        }
+    }
+
+    // Returns whether the run goes on.
+    bool Refuse(std::size_t index, std::string_view text, const UsageError& error) {
+        ++summary_.usageErrors;
+        report_.Usage(index, text, error);
+        return keepGoing_;
+    }
+
+    bool RunCall(Session& session, std::size_t index, const ResolvedCall& call) {
+        const CallOutcome outcome = session.Run(index, call);
+        ++summary_.callsRun;
+        if (outcome.error) ++summary_.automationErrors;
+        report_.Call(outcome);
+        return !outcome.error || keepGoing_;
+    }
+
+    const ControlFactory& createControl_;
+    Report& report_;
+    bool keepGoing_;
+    RunSummary summary_;
+};
+
+}  // namespace
+
+CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out,
+                             std::ostream& err) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QString::fromUtf8(kDescription));
+    const QCommandLineOption json("json", "Print one JSON object per line instead of text.");
+    const QCommandLineOption keepGoing("keep-going", "Go on after a call that failed.");
+    const QCommandLineOption describe("describe", "Print the control's interfaces and exit.");
+    parser.addOptions({json, keepGoing, describe});
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    parser.addPositionalArgument("CALL", "A property or method call, or - for standard input.",
+                                 "CALL...|-");
+
+    QStringList texts;
+    for (const char* argument : arguments)
+        texts.append(QString::fromLatin1(argument));
+    try {
+        if (!parser.parse(texts)) throw UsageOfCommandLine(parser.errorText().toStdString());
+        if (parser.isSet(help) || parser.isSet("help-all")) {
+            out << parser.helpText().toStdString() << std::flush;
+            return {};
+        }
+        if (parser.isSet(version)) {
+            out << "k4ctl " << kVersion << '\n' << std::flush;
+            return {};
+        }
+        Options options{.json = parser.isSet(json),
+                        .keepGoing = parser.isSet(keepGoing),
+                        .describe = parser.isSet(describe),
+                        .fromStdin = false,
+                        .calls = {}};
+        TakeCalls(parser.positionalArguments(), options);
+        return {std::move(options)};
+    } catch (const UsageOfCommandLine& error) {
+        err << "k4ctl: " << error.what() << "\nTry 'k4ctl --help' for more information.\n"
+            << std::flush;
+        return {std::nullopt, ExitStatus::kUsageError};
+    }
+}
+
+ExitStatus Run(const Options& options, const ControlFactory& createControl, std::istream& in,
+               std::ostream& out, std::ostream& err) {
+    std::unique_ptr<Report> report;
+    if (options.json) {
+        report = std::make_unique<JsonReport>(out);
+    } else {
+        report = std::make_unique<PlainReport>(out, err);
+    }
+    CallRunner runner(createControl, *report, options.keepGoing);
+    if (options.describe) {
+        runner.Describe();
+        if (!runner.summary().controlFailed) return ExitStatus::kSuccess;
+    } else if (options.fromStdin) {
+        runner.RunLines(in);
+    } else {
+        runner.RunArguments(options.calls);
+    }
+    report->End(runner.summary());
+    return runner.summary().exitStatus();
+}
+
+int Main(int argc, char** argv, const ControlFactory& createControl) {
+    // The parser's help names the program through the application object.
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName("k4ctl");
+    QCoreApplication::setApplicationVersion(kVersion);
+    // Qt took the locale from the environment; numbers keep the C notation, as Qt advises.
+    std::setlocale(LC_NUMERIC, "C");
+    const CommandLine commandLine =
+        ParseCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout,
+                         std::cerr);
+    if (!commandLine.options) return static_cast<int>(commandLine.exitStatus);
+    return static_cast<int>(Run(*commandLine.options, createControl, std::cin, std::cout, std::cerr));
+}
+
+}  // namespace k4ctl

@@ -1,0 +1,47 @@
+// The k4ctl program: its command line, and one run of CALLs on one control.
+//   k4ctl [--json] [--keep-going] CALL...   all CALLs parsed and resolved, then run in order
+//   k4ctl [--json] [--keep-going] -         one CALL per line of standard input, each run
+//                                           as it comes
+//   k4ctl [--json] --describe               the control's interfaces
+#pragma once
+
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "k4ctl/ExitStatus.h"
+#include "k4ctl/Report.h"
+#include "k4ctl/Session.h"
+
+namespace k4ctl {
+
+struct Options {
+    bool json = false;
+    bool keepGoing = false;
+    bool describe = false;
+    bool fromStdin = false;
+    std::vector<std::string> calls;  // 8-bit, as given
+};
+
+// Options to run, or the status to exit with at once (--help, --version, a command line
+// that was refused, each already reported on `out` or `err`).
+struct CommandLine {
+    std::optional<Options> options;
+    ExitStatus exitStatus = ExitStatus::kSuccess;
+};
+
+// `arguments` includes the program's name. Arguments are taken byte for byte.
+CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out,
+                             std::ostream& err);
+
+// Runs the CALLs (or --describe) on one control made by `createControl`: created before
+// the first call, destroyed before the summary. Returns the exit status.
+ExitStatus Run(const Options& options, const ControlFactory& createControl, std::istream& in,
+               std::ostream& out, std::ostream& err);
+
+// The whole program on the standard streams.
+int Main(int argc, char** argv, const ControlFactory& createControl);
+
+}  // namespace k4ctl

@@ -1,0 +1,58 @@
+// What a k4ctl run tells its reader, in the order things happen: the events and prompts
+// of a call, then the call's outcome; usage errors; a control that cannot be created;
+// the summary at the end; or, for --describe, the control's interfaces. PlainReport writes it for people, JsonReport as JSON lines.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "automation/AutomationError.h"
+#include "automation/ControlBase.h"
+#include "automation/EventSink.h"
+#include "automation/PromptService.h"
+#include "automation/Status.h"
+#include "automation/Variant.h"
+#include "k4ctl/CallResolution.h"
+#include "k4ctl/CallSyntax.h"
+#include "k4ctl/ExitStatus.h"
+
+namespace k4ctl {
+
+// The index of the call during which something happened; none outside of any call.
+using CallIndex = std::optional<std::size_t>;
+
+struct EventRecord {
+    automation::DispId dispid = 0;
+    std::string name;                             // "Error" for the stock Error event
+    std::optional<automation::ErrorEvent> error;  // the stock Error event's arguments
+};
+
+struct CallOutcome {
+    std::size_t index = 0;
+    const ResolvedCall& call;
+    automation::Variant result;                    // when there is no error
+    std::optional<automation::AutomationError> error;
+    // The out-parameters after the call, in declaration order; none for a missing one.
+    std::vector<std::optional<automation::Variant>> outs;
+};
+
+class Report {
+public:
+    virtual ~Report() = default;
+
+    virtual void Event(CallIndex in, const EventRecord& event) = 0;
+    virtual void Prompt(CallIndex in, const automation::PromptRecord& prompt) = 0;
+    virtual void Call(const CallOutcome& outcome) = 0;
+    // A CALL that was not run; `call` is its text as given.
+    virtual void Usage(std::size_t index, std::string_view call, const UsageError& error) = 0;
+    // Why the run could not start, such as a control that cannot be created.
+    virtual void Fatal(std::string_view what) = 0;
+    virtual void End(const RunSummary& summary) = 0;
+    // --describe: the control's dispatch and event interfaces.
+    virtual void Describe(const automation::ControlBase& control) = 0;
+};
+
+}  // namespace k4ctl
