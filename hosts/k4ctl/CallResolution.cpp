@@ -1,8 +1,10 @@
 #include "k4ctl/CallResolution.h"
 
-#include <array>
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <optional>
-#include <span>
+#include <system_error>
 
 #include "automation/AutomationError.h"
 
@@ -16,36 +18,18 @@ using automation::Variant;
 using automation::VarType;
 using Mode = ResolvedArgument::Mode;
 
-struct Expectation {
-    VarType type;
-    std::string_view what;
-};
-
-constexpr std::array kExpectations{
-    Expectation{VarType::kI2, "an integer from -32768 to 32767"},
-    Expectation{VarType::kI4, "an integer from -2147483648 to 2147483647"},
-    Expectation{VarType::kBool, "true, false or an integer"},
-    Expectation{VarType::kBstr, "a text"},
-};
-
-std::string_view ExpectationOf(VarType type) {
-    for (const Expectation& expectation : kExpectations) {
-        if (expectation.type == type) return expectation.what;
-    }
-    return "a value";
+bool IsWord(std::string_view literal, std::string_view word) {
+    return std::ranges::equal(literal, word, [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+    });
 }
 
-// The literal in the declared type, converted as automation converts text.
-Variant Convert(const std::string& literal, VarType type, const std::string& label,
-                std::size_t column) {
-    try {
-        return Variant(literal).ChangeType(type);
-    } catch (const automation::AutomationError&) {
-        throw UsageError(label + ": expected " + std::string(ExpectationOf(type)) + " (" +
-                             std::string(automation::VarTypeName(type)) + "), got \"" + literal +
-                             "\"",
-                         column);
-    }
+std::optional<std::int32_t> DecimalI4(std::string_view literal) {
+    std::int32_t value = 0;
+    const char* const end = literal.data() + literal.size();
+    const auto [stop, error] = std::from_chars(literal.data(), end, value);
+    if (literal.empty() || error != std::errc() || stop != end) return std::nullopt;
+    return value;
 }
 
 std::string ArgumentLabel(const MemberDescription& member, std::size_t index) {
@@ -67,9 +51,7 @@ ResolvedArgument ResolveArgument(const MemberDescription& member, std::size_t in
                          argument.column);
     }
     if (!argument.value) return InitialOut(param.type);
-    const std::string valueLabel = param.isOut ? "initial value of " + label : label;
-    return {param.isOut ? Mode::kOut : Mode::kIn,
-            Convert(*argument.value, param.type, valueLabel, argument.column)};
+    return {param.isOut ? Mode::kOut : Mode::kIn, LiteralValue(*argument.value, argument.quoted)};
 }
 
 // The parameters that `Name` or `Name(...)` leaves off the end: out-parameters are
@@ -114,8 +96,7 @@ ResolvedCall ResolveProperty(std::string_view text, const CallText& call,
             return {std::string(text),
                     CallKind::kPut,
                     &member,
-                    {{Mode::kIn, Convert(call.putValue, member.type, "value of " + name,
-                                         call.putValueColumn)}}};
+                    {{Mode::kIn, LiteralValue(call.putValue, false)}}};
         case CallForm::kCall:
             break;
     }
@@ -134,6 +115,14 @@ ResolvedCall ResolveMethod(std::string_view text, const CallText& call,
 }
 
 }  // namespace
+
+Variant LiteralValue(const std::string& literal, bool quoted) {
+    if (quoted) return Variant(literal);
+    if (IsWord(literal, "true")) return Variant(true);
+    if (IsWord(literal, "false")) return Variant(false);
+    if (const std::optional<std::int32_t> number = DecimalI4(literal)) return Variant(*number);
+    return Variant(literal);
+}
 
 std::string_view CallKindName(CallKind kind) noexcept {
     switch (kind) {

@@ -39,11 +39,17 @@ struct ResolvedCall {
     std::vector<ResolvedArgument> arguments;
 };
 
-// Matches the name without regard to case and converts the literals as automation does
-// (integers in decimal, booleans as true/false or an integer). Throws UsageError for an
+// A literal as a script host passes it: unquoted decimal integer text that fits as
+// VT_I4, unquoted true or false (any case) as VT_BOOL, anything else (quoted text
+// always) as VT_BSTR. The binding converts it to the declared type, so a value out of
+// range or text where a number belongs is the binding's automation error
+// (DISP_E_OVERFLOW, DISP_E_TYPEMISMATCH), as every host gets it, never a usage error.
+automation::Variant LiteralValue(const std::string& literal, bool quoted);
+
+// Matches the name without regard to case and takes the literals as LiteralValue does;
+// "_" starts as 0 or the empty text of the declared type. Throws UsageError for an
 // unknown name, a put on a method or a call of a property, an in-parameter left out or
-// given as "_", an out-parameter given a plain literal, too many arguments, or a value
-// that does not convert to its declared type.
+// given as "_", an out-parameter given a plain literal, or too many arguments.
 ResolvedCall ResolveCall(std::string_view text, const CallText& call,
                          const automation::DispatchTable& table);
 

@@ -99,7 +99,9 @@ private:
             SkipBlanks();
             if (AtEnd() || Peek() == ',' || Peek() == ')') Fail("expected a value after \"_:\"");
             argument.isOut = true;
-            argument.value = ParseLiteral().text;
+            Literal literal = ParseLiteral();
+            argument.value = std::move(literal.text);
+            argument.quoted = literal.quoted;
             return argument;
         }
         Literal literal = ParseLiteral();
@@ -107,6 +109,7 @@ private:
             argument.isOut = true;
         } else {
             argument.value = std::move(literal.text);
+            argument.quoted = literal.quoted;
         }
         return argument;
     }

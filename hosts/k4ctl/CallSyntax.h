@@ -35,6 +35,7 @@ enum class CallForm : std::uint8_t { kName, kPut, kCall };
 struct ArgumentText {
     bool isOut = false;                // "_" or "_:literal"
     std::optional<std::string> value;  // the literal; for "_" none
+    bool quoted = false;               // the literal was in double quotes
     std::size_t column = 0;            // where the argument starts
     friend bool operator==(const ArgumentText&, const ArgumentText&) = default;
 };

@@ -1,36 +1,39 @@
 #include "k4ctl/JsonReport.h"
 
+#include <optional>
 #include <ostream>
-#include <string>
-
-#include <QByteArray>
-#include <QJsonArray>
-#include <QJsonDocument>
+#include <vector>
 
 #include "automation/InterfaceDescription.h"
+#include "k4ctl/JsonLine.h"
+#include "k4ctl/PlainReport.h"
 
 namespace k4ctl {
 namespace {
 
 using automation::Variant;
 
-QJsonValue IndexValue(CallIndex index) {
-    return index ? QJsonValue(static_cast<qint64>(*index)) : QJsonValue(QJsonValue::Null);
+std::string IndexValue(CallIndex index) {
+    return index ? json::Number(static_cast<std::int64_t>(*index)) : std::string(json::kNull);
 }
 
-QJsonObject ErrorObject(const automation::AutomationError& error) {
-    return {
-        {"scode", QString::fromStdString(automation::FormatStatus(error.status()))},
-        {"description", Latin1(error.description())},
-        {"source", error.source() ? QJsonValue(Latin1(*error.source())) : QJsonValue()},
-    };
+std::string StatusText(automation::HResult status) {
+    return json::Text(automation::FormatStatus(status));
 }
 
-QJsonArray OutsArray(const CallOutcome& outcome) {
-    QJsonArray outs;
+std::string ErrorObject(const automation::AutomationError& error) {
+    return json::Object()
+        .Add("scode", StatusText(error.status()))
+        .Add("description", json::Text(error.description()))
+        .Add("source", error.source() ? json::Text(*error.source()) : json::kNull)
+        .str();
+}
+
+std::string OutsArray(const CallOutcome& outcome) {
+    std::vector<std::string> outs;
     for (const std::optional<Variant>& out : outcome.outs)
-        outs.append(out ? JsonValue(*out) : QJsonValue());
-    return outs;
+        outs.push_back(out ? json::Value(*out) : std::string(json::kNull));
+    return json::Array(outs);
 }
 
 bool HasOutParams(const automation::MemberDescription& member) {
@@ -40,119 +43,112 @@ bool HasOutParams(const automation::MemberDescription& member) {
     return false;
 }
 
-QString TypeName(automation::VarType type) {
-    return Latin1(automation::VarTypeName(type));
+std::string TypeName(automation::VarType type) {
+    return json::Text(automation::VarTypeName(type));
 }
 
-QJsonArray ParamsArray(const automation::MemberDescription& member) {
-    QJsonArray params;
+std::string ParamsArray(const automation::MemberDescription& member) {
+    std::vector<std::string> params;
     for (const automation::ParamDescription& param : member.params) {
-        params.append(QJsonObject{
-            {"name", Latin1(param.name)}, {"vt", TypeName(param.type)}, {"out", param.isOut}});
+        params.push_back(json::Object()
+                             .Add("name", json::Text(param.name))
+                             .Add("vt", TypeName(param.type))
+                             .Add("out", json::Bool(param.isOut))
+                             .str());
     }
-    return params;
+    return json::Array(params);
 }
 
-QJsonObject MemberObject(const automation::InterfaceDescription& owner,
-                         const automation::MemberDescription& member, QString kind) {
-    return {
-        {"interface", Latin1(owner.name)},
-        {"dispid", member.dispid},
-        {"name", Latin1(member.name)},
-        {"kind", kind},
-        {"vt", TypeName(member.type)},
-        {"params", ParamsArray(member)},
-        {"help", Latin1(member.helpString)},
-    };
+std::string MemberLine(const automation::InterfaceDescription& owner,
+                       const automation::MemberDescription& member, std::string_view kind) {
+    return json::Object()
+        .Add("interface", json::Text(owner.name))
+        .Add("dispid", json::Number(member.dispid))
+        .Add("name", json::Text(member.name))
+        .Add("kind", json::Text(kind))
+        .Add("vt", TypeName(member.type))
+        .Add("params", ParamsArray(member))
+        .Add("help", json::Text(member.helpString))
+        .str();
+}
+
+std::string_view PromptKindName(automation::PromptKind kind) {
+    return kind == automation::PromptKind::kQuestion ? "question" : "message";
 }
 
 }  // namespace
 
-QString Latin1(std::string_view bytes) {
-    return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-QJsonValue JsonValue(const Variant& value) {
-    if (const auto* i2 = value.GetIf<std::int16_t>()) return *i2;
-    if (const auto* i4 = value.GetIf<std::int32_t>()) return *i4;
-    if (const auto* flag = value.GetIf<bool>()) return *flag;
-    if (const auto* text = value.GetIf<std::string>()) return Latin1(*text);
-    return QJsonValue();
-}
-
 void JsonReport::Event(CallIndex in, const EventRecord& event) {
-    QJsonObject line{{"in", IndexValue(in)}, {"event", Latin1(event.name)}, {"dispid", event.dispid}};
+    json::Object line;
+    line.Add("in", IndexValue(in))
+        .Add("event", json::Text(event.name))
+        .Add("dispid", json::Number(event.dispid));
     if (event.error) {
-        line.insert("number", event.error->number);
-        line.insert("scode", QString::fromStdString(automation::FormatStatus(event.error->status)));
-        line.insert("description", Latin1(event.error->description));
-        line.insert("source", Latin1(event.error->source));
+        line.Add("number", json::Number(event.error->number))
+            .Add("scode", StatusText(event.error->status))
+            .Add("description", json::Text(event.error->description))
+            .Add("source", json::Text(event.error->source));
     }
-    WriteLine(line);
+    WriteLine(line.str());
 }
 
 void JsonReport::Prompt(CallIndex in, const automation::PromptRecord& prompt) {
-    const bool question = prompt.kind == automation::PromptKind::kQuestion;
-    QJsonObject line{{"in", IndexValue(in)},
-                     {"prompt", question ? "question" : "message"},
-                     {"text", Latin1(prompt.text)},
-                     {"caption", Latin1(prompt.caption)}};
-    if (prompt.answer) line.insert("answer", Latin1(automation::AnswerName(*prompt.answer)));
-    WriteLine(line);
+    WriteLine(json::Object()
+                  .Add("in", IndexValue(in))
+                  .Add("prompt", json::Text(PromptKindName(prompt.kind)))
+                  .Add("text", json::Text(prompt.text))
+                  .str());
 }
 
+// A put answers "ok" or its error; a get or method its type and its result or error,
+// and a method with out-parameters their values after the call.
 void JsonReport::Call(const CallOutcome& outcome) {
     const ResolvedCall& call = outcome.call;
-    QJsonObject line{{"i", static_cast<qint64>(outcome.index)},
-                     {"call", Latin1(call.text)},
-                     {"kind", Latin1(CallKindName(call.kind))}};
+    json::Object line;
+    line.Add("i", json::Number(static_cast<std::int64_t>(outcome.index)))
+        .Add("call", json::Text(call.text))
+        .Add("kind", json::Text(CallKindName(call.kind)));
+    if (call.kind != CallKind::kPut) line.Add("vt", TypeName(call.member->type));
     if (outcome.error) {
-        line.insert("error", ErrorObject(*outcome.error));
+        line.Add("error", ErrorObject(*outcome.error));
     } else if (call.kind == CallKind::kPut) {
-        line.insert("ok", true);
+        line.Add("ok", json::Bool(true));
     } else {
-        line.insert("vt", TypeName(call.member->type));
-        line.insert("result", JsonValue(outcome.result));
+        line.Add("result", json::Value(outcome.result));
     }
     if (call.kind == CallKind::kMethod && HasOutParams(*call.member))
-        line.insert("out", OutsArray(outcome));
-    WriteLine(line);
+        line.Add("out", OutsArray(outcome));
+    WriteLine(line.str());
 }
 
 void JsonReport::Usage(std::size_t index, std::string_view call, const UsageError& error) {
-    WriteLine({{"i", static_cast<qint64>(index)},
-               {"call", Latin1(call)},
-               {"usage", Latin1(error.what())},
-               {"column", error.column() ? QJsonValue(static_cast<qint64>(*error.column()))
-                                         : QJsonValue()}});
+    err_ << UsageMessage(index, call, error) << '\n' << std::flush;
 }
 
 void JsonReport::Fatal(std::string_view what) {
-    WriteLine({{"fatal", Latin1(what)}});
+    err_ << "k4ctl: " << what << '\n' << std::flush;
 }
 
 void JsonReport::End(const RunSummary& summary) {
-    WriteLine({{"end", true},
-               {"calls", static_cast<qint64>(summary.callsRun)},
-               {"errors", static_cast<qint64>(summary.errors())},
-               {"exit", static_cast<int>(summary.exitStatus())}});
+    WriteLine(json::Object()
+                  .Add("end", json::Bool(true))
+                  .Add("calls", json::Number(static_cast<std::int64_t>(summary.callsRun)))
+                  .Add("errors", json::Number(static_cast<std::int64_t>(summary.errors())))
+                  .Add("exit", json::Number(static_cast<int>(summary.exitStatus())))
+                  .str());
 }
 
 void JsonReport::Describe(const automation::ControlBase& control) {
     const automation::InterfaceDescription& dispatch = control.dispatchTable().description();
-    for (const automation::MemberDescription& member : dispatch.members) {
-        WriteLine(MemberObject(dispatch, member,
-                               Latin1(automation::MemberKindName(member.kind))));
-    }
+    for (const automation::MemberDescription& member : dispatch.members)
+        WriteLine(MemberLine(dispatch, member, automation::MemberKindName(member.kind)));
     const automation::InterfaceDescription& events = control.eventTable().description();
     for (const automation::MemberDescription& member : events.members)
-        WriteLine(MemberObject(events, member, "event"));
+        WriteLine(MemberLine(events, member, "event"));
 }
 
-void JsonReport::WriteLine(const QJsonObject& line) {
-    const QByteArray json = QJsonDocument(line).toJson(QJsonDocument::Compact);
-    out_.write(json.constData(), json.size());
-    out_ << '\n' << std::flush;
+void JsonReport::WriteLine(const std::string& line) {
+    out_ << line << '\n' << std::flush;
 }
 
 }  // namespace k4ctl

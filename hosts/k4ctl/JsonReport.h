@@ -1,21 +1,17 @@
 // The report for programs: exactly one compact JSON object per line on standard output,
-// flushed line by line, in the order things happen:
+// flushed line by line, in the order things happen, each with its fields in this order:
 //   {"i":0,"call":"GetMinMaxBlackLevel","kind":"method","vt":"VT_I2","result":0,"out":[0,255]}
 //   {"i":1,"call":"BlackLevel=256","kind":"put","error":{"scode":"0x800A017C",...}}
 //   {"in":1,"event":"BlackLevelChanged","dispid":11}
-//   {"in":2,"prompt":"message","text":"...","caption":"XVekK4"}
-//   {"i":3,"call":"Foo","usage":"unknown name \"Foo\" ...","column":1}
-//   {"fatal":"cannot create the control: ..."}
+//   {"in":2,"prompt":"message","text":"..."}
 //   {"end":true,"calls":3,"errors":1,"exit":1}
-// Texts are 8-bit: each byte is the character U+0000..U+00FF of the same number.
+// A refused CALL and a control that cannot be created are told on standard error, as
+// for people; the end line still counts them. Texts are 8-bit (see JsonLine.h).
 #pragma once
 
 #include <iosfwd>
+#include <string>
 #include <string_view>
-
-#include <QJsonObject>
-#include <QJsonValue>
-#include <QString>
 
 #include "k4ctl/Report.h"
 
@@ -23,8 +19,8 @@ namespace k4ctl {
 
 class JsonReport final : public Report {
 public:
-    // `out` must outlive the report.
-    explicit JsonReport(std::ostream& out) : out_(out) {}
+    // Both streams must outlive the report.
+    JsonReport(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
 
     void Event(CallIndex in, const EventRecord& event) override;
     void Prompt(CallIndex in, const automation::PromptRecord& prompt) override;
@@ -36,14 +32,10 @@ public:
     void Describe(const automation::ControlBase& control) override;
 
 private:
-    void WriteLine(const QJsonObject& line);
+    void WriteLine(const std::string& line);
 
     std::ostream& out_;
+    std::ostream& err_;
 };
-
-// Each byte as the character of the same number (Latin-1).
-QString Latin1(std::string_view bytes);
-// A number, true/false, a string, or null for VT_EMPTY.
-QJsonValue JsonValue(const automation::Variant& value);
 
 }  // namespace k4ctl

@@ -159,10 +159,15 @@ void PlainReport::Call(const CallOutcome& outcome) {
     out_ << std::flush;
 }
 
+std::string UsageMessage(std::size_t index, std::string_view call, const UsageError& error) {
+    std::string message =
+        "k4ctl: CALL " + std::to_string(index + 1) + " " + Quoted(call) + ": " + error.what();
+    if (error.column()) message += " (column " + std::to_string(*error.column()) + ")";
+    return message;
+}
+
 void PlainReport::Usage(std::size_t index, std::string_view call, const UsageError& error) {
-    err_ << "k4ctl: CALL " << index + 1 << " " << Quoted(call) << ": " << error.what();
-    if (error.column()) err_ << " (column " << *error.column() << ")";
-    err_ << '\n' << std::flush;
+    err_ << UsageMessage(index, call, error) << '\n' << std::flush;
 }
 
 void PlainReport::Fatal(std::string_view what) {

@@ -37,4 +37,8 @@ private:
 // A value as PlainReport shows it: 100, true, "1/60" (escaped), empty.
 std::string FormatValue(const automation::Variant& value);
 
+// The line for standard error about a refused CALL (`index` 0-based), in both reports:
+//   k4ctl: CALL 2 "Foo": unknown name "Foo" (...) (column 1)
+std::string UsageMessage(std::size_t index, std::string_view call, const UsageError& error);
+
 }  // namespace k4ctl

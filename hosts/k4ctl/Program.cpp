@@ -217,7 +217,7 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
                std::ostream& out, std::ostream& err) {
     std::unique_ptr<Report> report;
     if (options.json) {
-        report = std::make_unique<JsonReport>(out);
+        report = std::make_unique<JsonReport>(out, err);
     } else {
         report = std::make_unique<PlainReport>(out, err);
     }
