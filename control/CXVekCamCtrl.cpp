@@ -310,9 +310,11 @@ void CXVekCamCtrl::SetComPort(std::int16_t port) {
     if (port < kFirstPort || port > kLastPort) {
         Raise(kCtlEInvalidPropertyValue, StringId::kOnlyCom1To16);
     }
-    // The port stays recorded when the camera does not answer.
+    // The port stays recorded when the camera does not answer. The text names the
+    // port recorded: a handler of ComPortChanged may have switched to another one, and
+    // then that port's result is the one reported.
     if (Connect(port) != 0)
-        Raise(kCtlEDeviceIoError, StringId::kCameraNotFound, std::to_string(port));
+        Raise(kCtlEDeviceIoError, StringId::kCameraNotFound, std::to_string(ComPort));
     SetModifiedFlag();
 }
 

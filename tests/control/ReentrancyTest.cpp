@@ -84,6 +84,8 @@ TEST_F(ReentrancyTest, HandlerThatSwitchesThePortDecidesTheOuterConnectAndLeaksN
             const auto error = ErrorOf(outer);
             ASSERT_TRUE(error);
             EXPECT_EQ(error->status(), kDeviceIoError) << "the nested result decides";
+            EXPECT_EQ(error->description(), CameraNotFoundText(s.toPort))
+                << "the text names the port that failed";
         }
         sink_.onEvent = nullptr;
         EXPECT_TRUE(switched);
