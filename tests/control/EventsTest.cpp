@@ -33,11 +33,13 @@ TEST_F(EventsTest, ConnectingFiresTheDisconnectThePortTheProbeAndTheLinkState) {
         EXPECT_TRUE(ErrorOf([&] { Put(dispid::kComPort, I2{5}); }));
         EXPECT_EQ(sink_.Take(), Concat({{kComPortChanged}, kProbe, kDisconnect}))
             << "the disconnect pair fires although the link was never reported up";
+        EXPECT_FALSE(control_.IsModified());
     }
     {
         SCOPED_TRACE("a camera");
         Put(dispid::kComPort, I2{2});
         EXPECT_EQ(sink_.Take(), Concat({{kComPortChanged}, kProbe, {kOnline}}));
+        EXPECT_TRUE(control_.IsModified());
     }
     {
         SCOPED_TRACE("the same port again while connected");

@@ -152,17 +152,19 @@ TEST_F(MethodsTest, OfflineTransfersAndStatusReturnTheirCodesOnly) {
 }
 
 TEST_F(MethodsTest, SettingsFileErrorsAreAutomationErrorsWithTheirTexts) {
-    const std::filesystem::path missingDir = env_.root() / "no-such-dir";
-    ExpectControlError(
-        [&] { Call(dispid::kWriteAllToFile, {(missingDir / "a.cam").string()}); },
-        kInvalidValue, "Error writing to file");
+    // A missing directory, and a directory where the file should be.
+    for (const std::filesystem::path& path : {env_.root() / "no-such-dir" / "a.cam", env_.root()}) {
+        SCOPED_TRACE(path);
+        ExpectControlError([&] { Call(dispid::kWriteAllToFile, {path.string()}); },
+                           kInvalidValue, "Error writing to file");
+    }
 
     // The name in the text is the caller's, verbatim, format characters and all.
     // A refused file is still applied as far as its values are valid, and announced.
     const std::string foreign = (env_.root() / "odd %s %d name.cam").string();
     std::ofstream(foreign) << "[Main]\r\nCamera Type=rm-k4\r\n[Shutter]\r\nBlack Level=77\r\n";
     const std::string missing = "relative/../missing.cam";
-    for (const std::string& name : {foreign, missing}) {
+    for (const std::string& name : {foreign, missing, env_.root().string()}) {
         SCOPED_TRACE(name);
         ExpectControlError([&] { Call(dispid::kReadAllFromFile, {name}); }, kInvalidValue,
                            "The file \"" + name + "\" is not a valid inifile for RM-K4");
