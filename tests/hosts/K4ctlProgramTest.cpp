@@ -1,0 +1,45 @@
+// The built k4ctl as a user's script runs it: a process with --json against k4sim,
+// also a process, serving COM1 on a pseudo-terminal in an isolated port directory.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <QJsonValue>
+
+#include "EndToEnd.h"
+
+namespace {
+
+using k4hosttest::CallLine;
+using k4hosttest::EndLine;
+using k4hosttest::K4ctlRun;
+using k4hosttest::RunK4ctlJson;
+using K4ctlProgram = k4hosttest::K4ctlOnK4sim;
+
+TEST_F(K4ctlProgram, AValueBeyondShortIsTheBindingsOverflowAndNeverSetsItsLow16Bits) {
+    // 65636 is 100 + 65536.
+    const K4ctlRun run =
+        RunK4ctlJson({"--keep-going", "ComPort=1", "BlackLevel=65636", "BlackLevel"});
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    const QJsonObject failed = CallLine(run, 1).value_or(QJsonObject());
+    const QJsonObject error{{"scode", "0x8002000A"},
+                            {"description", failed.value("error").toObject().value("description")},
+                            {"source", QJsonValue::Null}};
+    EXPECT_EQ(failed, (QJsonObject{{"i", 1},
+                                   {"call", "BlackLevel=65636"},
+                                   {"kind", "put"},
+                                   {"error", error}}));
+    EXPECT_NE(CallLine(run, 2).value_or(QJsonObject()).value("result"), QJsonValue(100));
+    ASSERT_FALSE(run.lines.empty());
+    EXPECT_EQ(run.lines.back(), EndLine(3, 1, 1));
+}
+
+TEST_F(K4ctlProgram, AUsageErrorRunsNothingAndExitsWith2) {
+    const K4ctlRun run = RunK4ctlJson({"ComPort=1", "BlackLevel=5", "NoSuchMember"});
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_EQ(run.lines, std::vector<QJsonObject>{EndLine(0, 1, 2)});
+    EXPECT_NE(run.err.find("NoSuchMember"), std::string::npos) << run.err;
+}
+
+}  // namespace
