@@ -36,11 +36,15 @@ namespace ev = xvekk4::event;
 
 // The option texts as a host knows them, in index order.
 inline const std::vector<std::string> kShutterSpeedTexts{
-    "OFF",    "1/30",    "1/60",    "1/100",    "1/250",    "1/500",    "1/1000",   "1/2000",
-    "1/4000", "1/8000",  "1/20000", "1/40000",  "1/80000",  "1/120000", "1/160000", "1/200000"};
-inline const std::vector<std::string> kTriggerTypeTexts{
-    "Normal",     "Edge Pre-select", "Pulse Width Control", "Frame Delay Readout",
-    "Long Time Exposure", "Start-Stop", "Smearless"};
+    "OFF",    "1/30",   "1/60",    "1/100",   "1/250",   "1/500",    "1/1000",   "1/2000",
+    "1/4000", "1/8000", "1/20000", "1/40000", "1/80000", "1/120000", "1/160000", "1/200000"};
+inline const std::vector<std::string> kTriggerTypeTexts{"Normal",
+                                                        "Edge Pre-select",
+                                                        "Pulse Width Control",
+                                                        "Frame Delay Readout",
+                                                        "Long Time Exposure",
+                                                        "Start-Stop",
+                                                        "Smearless"};
 inline const std::vector<std::string> kPartialScanTexts{"Full Frame", "1/2 Partial", "1/3 Partial",
                                                         "1/6 Partial"};
 inline const std::vector<std::string> kBinningTexts{"Binning OFF", "Vertical Binning",
@@ -115,7 +119,8 @@ class ControlTest : public testing::Test {
 protected:
     ControlTest() { control_.Connect(sink_, automation::StockEvents::kIncluded); }
     ~ControlTest() override {
-        for (int port = 1; port <= 16; ++port) VekK4ExitComm(port);
+        for (int port = 1; port <= 16; ++port)
+            VekK4ExitComm(port);
     }
 
     Variant Get(DispId id) { return control_.Invoke(id, InvokeKind::kPropertyGet); }
@@ -146,7 +151,8 @@ protected:
     }
     std::vector<std::string> Received(int port = 1) {
         std::vector<std::string> lines;
-        for (const auto& line : camera(port).ReceivedLines()) lines.push_back(line.bytes);
+        for (const auto& line : camera(port).ReceivedLines())
+            lines.push_back(line.bytes);
         return lines;
     }
 

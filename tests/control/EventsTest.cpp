@@ -22,7 +22,8 @@ using EventsTest = ControlTest;
 
 Events Concat(std::initializer_list<Events> parts) {
     Events all;
-    for (const Events& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (const Events& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -73,7 +74,8 @@ TEST_F(EventsTest, OnlineProbeOfflineOnlineAndOnACameraThatStoppedAnswering) {
 
 TEST_F(EventsTest, ASetFiresItsEventBeforeTheExchangeAndTheProbeAfterAFailure) {
     Put(dispid::kBlackLevel, I2{100});
-    EXPECT_EQ(sink_.Take(), Events{ev::kBlackLevelChanged}) << "offline: the event and nothing else";
+    EXPECT_EQ(sink_.Take(), Events{ev::kBlackLevelChanged})
+        << "offline: the event and nothing else";
 
     ConnectCamera(1);
     Put(dispid::kBlackLevel, I2{100});
@@ -91,15 +93,15 @@ TEST_F(EventsTest, ReadAllFiresEachReadInItsOrderThenSynchronized) {
     ConnectCamera(1);
     // The reads in their order with their events; all but PE bracket their query.
     constexpr std::pair<DispId, bool> kReads[] = {
-        {ev::kShutterSpeedChanged, true},     {ev::kBinningChanged, true},
-        {ev::kPartialScanChanged, true},      {ev::kTriggerTypeChanged, true},
-        {ev::kTriggerPolarityChanged, true},  {ev::kWhiteClipChanged, true},
-        {ev::kBlackLevelChanged, true},       {ev::kRearPotSelectChanged, true},
-        {ev::kManualGainLevelChanged, true},  {ev::kEENWENChanged, true},
-        {ev::kAGCLevelChanged, true},         {ev::kGainControlChanged, true},
-        {ev::kGammaChanged, true},            {ev::kProgrammableExposureChanged, false},
-        {ev::kShutterModeChanged, true},      {ev::kWENPolarityChanged, true},
-        {ev::kHDSynchronousChanged, true},    {ev::kSyncSignalOutputChanged, true},
+        {ev::kShutterSpeedChanged, true},    {ev::kBinningChanged, true},
+        {ev::kPartialScanChanged, true},     {ev::kTriggerTypeChanged, true},
+        {ev::kTriggerPolarityChanged, true}, {ev::kWhiteClipChanged, true},
+        {ev::kBlackLevelChanged, true},      {ev::kRearPotSelectChanged, true},
+        {ev::kManualGainLevelChanged, true}, {ev::kEENWENChanged, true},
+        {ev::kAGCLevelChanged, true},        {ev::kGainControlChanged, true},
+        {ev::kGammaChanged, true},           {ev::kProgrammableExposureChanged, false},
+        {ev::kShutterModeChanged, true},     {ev::kWENPolarityChanged, true},
+        {ev::kHDSynchronousChanged, true},   {ev::kSyncSignalOutputChanged, true},
         {ev::kPixelClockOutChanged, true},
     };
     Events expected;
@@ -123,15 +125,27 @@ TEST_F(EventsTest, WriteAllFiresEveryParameterInItsOrderThenSynchronized) {
     sink_.Take();
 
     EXPECT_EQ(Call(dispid::kWriteAllToCamera), Variant(I2{0}));
-    EXPECT_EQ(sink_.Take(),
-              (Events{ev::kWENPolarityChanged, ev::kBinningChanged, ev::kTriggerPolarityChanged,
-                      ev::kPartialScanChanged, ev::kTriggerTypeChanged, ev::kWhiteClipChanged,
-                      ev::kBlackLevelChanged, ev::kManualGainLevelChanged, ev::kEENWENChanged,
-                      ev::kAGCLevelChanged, ev::kGainControlChanged, ev::kGammaChanged,
-                      ev::kProgrammableExposureChanged, ev::kRearPotSelectChanged,
-                      ev::kShutterModeChanged, ev::kShutterSpeedChanged,
-                      ev::kHDSynchronousChanged, ev::kSyncSignalOutputChanged,
-                      ev::kPixelClockOutChanged, ev::kUserIDChanged, kSynchronized}))
+    EXPECT_EQ(sink_.Take(), (Events{ev::kWENPolarityChanged,
+                                    ev::kBinningChanged,
+                                    ev::kTriggerPolarityChanged,
+                                    ev::kPartialScanChanged,
+                                    ev::kTriggerTypeChanged,
+                                    ev::kWhiteClipChanged,
+                                    ev::kBlackLevelChanged,
+                                    ev::kManualGainLevelChanged,
+                                    ev::kEENWENChanged,
+                                    ev::kAGCLevelChanged,
+                                    ev::kGainControlChanged,
+                                    ev::kGammaChanged,
+                                    ev::kProgrammableExposureChanged,
+                                    ev::kRearPotSelectChanged,
+                                    ev::kShutterModeChanged,
+                                    ev::kShutterSpeedChanged,
+                                    ev::kHDSynchronousChanged,
+                                    ev::kSyncSignalOutputChanged,
+                                    ev::kPixelClockOutChanged,
+                                    ev::kUserIDChanged,
+                                    kSynchronized}))
         << "although no value changed";
 }
 

@@ -155,8 +155,8 @@ TEST_F(MethodsTest, SettingsFileErrorsAreAutomationErrorsWithTheirTexts) {
     // A missing directory, and a directory where the file should be.
     for (const std::filesystem::path& path : {env_.root() / "no-such-dir" / "a.cam", env_.root()}) {
         SCOPED_TRACE(path);
-        ExpectControlError([&] { Call(dispid::kWriteAllToFile, {path.string()}); },
-                           kInvalidValue, "Error writing to file");
+        ExpectControlError([&] { Call(dispid::kWriteAllToFile, {path.string()}); }, kInvalidValue,
+                           "Error writing to file");
     }
 
     // The name in the text is the caller's, verbatim, format characters and all.
@@ -192,11 +192,13 @@ TEST_F(MethodsTest, ProfilePositionShowFlagsAboutBoxAndTopMostWindows) {
     EXPECT_EQ(ProfileValue("Main", "TopLeftY"), "-40");
     // Only the out-parameters given are written, without an error event.
     Variant onlyY(I2{7});
-    EXPECT_EQ(Call(dispid::kGetMainWindowDefaultPosition, {Argument::Missing(), Argument::ByRef(onlyY)}),
-              Variant(I2{0}));
+    EXPECT_EQ(
+        Call(dispid::kGetMainWindowDefaultPosition, {Argument::Missing(), Argument::ByRef(onlyY)}),
+        Variant(I2{0}));
     EXPECT_EQ(onlyY, Variant(I2{-40}));
-    EXPECT_EQ(Call(dispid::kGetMainWindowDefaultPosition, {Argument::Missing(), Argument::Missing()}),
-              Variant(I2{0}));
+    EXPECT_EQ(
+        Call(dispid::kGetMainWindowDefaultPosition, {Argument::Missing(), Argument::Missing()}),
+        Variant(I2{0}));
 
     struct ShowFlag {
         DispId property;

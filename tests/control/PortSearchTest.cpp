@@ -79,10 +79,9 @@ TEST(ProgressBarModelTest, CaptionsOfASearchOverSixteenPortsAndOfOnePort) {
     bar.SetRange(1, 16);
     EXPECT_EQ(bar.position(), 1);
     const std::vector<std::string> expected{
-        "Progress  6.7%", "Progress 13.3%", "Progress 20.0%", "Progress 26.7%",
-        "Progress 33.3%", "Progress 40.0%", "Progress 46.7%", "Progress 53.3%",
-        "Progress 60.0%", "Progress 66.7%", "Progress 73.3%", "Progress 80.0%",
-        "Progress 86.7%", "Progress 93.3%", "Progress100.0%",
+        "Progress  6.7%", "Progress 13.3%", "Progress 20.0%", "Progress 26.7%", "Progress 33.3%",
+        "Progress 40.0%", "Progress 46.7%", "Progress 53.3%", "Progress 60.0%", "Progress 66.7%",
+        "Progress 73.3%", "Progress 80.0%", "Progress 86.7%", "Progress 93.3%", "Progress100.0%",
         "Progress  0.0%",  // the step for the last port restarts the bar
     };
     for (std::size_t port = 1; port <= expected.size(); ++port) {
@@ -158,9 +157,9 @@ TEST_F(PortSearchTest, NoCameraLeavesTheLastPortRecordedAndCancelStopsBeforeAPor
     cancelAtCheck_ = 0;
     StartCamera(3);
     EXPECT_EQ(Search(3, 3, 1), Variant(I4{3}));
-    EXPECT_EQ(calls_, (Calls{"Create(3,3)", "ShowCancelButton", "DisableMainWindow",
-                             "Step: Progress100.0%", "Status: Check COM3 ...", "NotCancelled",
-                             "Destroy"}));
+    EXPECT_EQ(calls_,
+              (Calls{"Create(3,3)", "ShowCancelButton", "DisableMainWindow", "Step: Progress100.0%",
+                     "Status: Check COM3 ...", "NotCancelled", "Destroy"}));
 }
 
 }  // namespace

@@ -119,8 +119,7 @@ const TextProperty kTextProperties[] = {
      &kTriggerTypeTexts},
     {"PartialScanStr", dispid::kPartialScanStr, dispid::kPartialScanIndex, ev::kPartialScanChanged,
      &kPartialScanTexts},
-    {"BinningStr", dispid::kBinningStr, dispid::kBinningIndex, ev::kBinningChanged,
-     &kBinningTexts},
+    {"BinningStr", dispid::kBinningStr, dispid::kBinningIndex, ev::kBinningChanged, &kBinningTexts},
 };
 
 TEST_F(ControlTest, TextPropertiesSelectTheEntryThatIsEqualByteForByte) {
@@ -151,12 +150,22 @@ TEST_F(ControlTest, TextPropertiesRefuseTextsNotInTheirTable) {
         Put(p.text, Variant(second));
         sink_.Take();
         std::string upper = second;
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : upper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         std::string lower = first;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const std::vector<std::string> refused{
-            first + " ", " " + first, "\t" + first, first + "\r\n", lower, upper, "", "1",
-            std::string(first).append(1, '\0'), first.substr(0, first.size() - 1),
+            first + " ",
+            " " + first,
+            "\t" + first,
+            first + "\r\n",
+            lower,
+            upper,
+            "",
+            "1",
+            std::string(first).append(1, '\0'),
+            first.substr(0, first.size() - 1),
             p.options == &kShutterSpeedTexts ? kTriggerTypeTexts[0] : kShutterSpeedTexts[2]};
         for (const std::string& text : refused) {
             SCOPED_TRACE("\"" + text + "\"");
@@ -168,8 +177,7 @@ TEST_F(ControlTest, TextPropertiesRefuseTextsNotInTheirTable) {
         EXPECT_EQ(sink_.Take(), Events{});
     }
     // A number reaches a text property as its decimal text, which no table holds.
-    ExpectControlError([&] { Put(dispid::kShutterSpeedStr, I2{2}); }, kInvalidValue,
-                       kInvalidInput);
+    ExpectControlError([&] { Put(dispid::kShutterSpeedStr, I2{2}); }, kInvalidValue, kInvalidInput);
 }
 
 TEST_F(ControlTest, ArgumentsThatDoNotFitTheirTypeNeverReachTheSetter) {
@@ -205,8 +213,11 @@ TEST_F(ControlTest, ArgumentsThatDoNotFitTheirTypeNeverReachTheSetter) {
         Variant min;
         ExpectBindingError([&] { Call(dispid::kGetMinMaxBlackLevel, {Argument::ByRef(min)}); },
                            automation::kDispEBadParamCount);
-        ExpectBindingError([&] { Call(dispid::kAutoSearchComPort, {I2{1}, I2{2}}); },
-                           automation::kDispEBadParamCount);
+        ExpectBindingError(
+            [&] {
+                Call(dispid::kAutoSearchComPort, {I2{1}, I2{2}});
+            },
+            automation::kDispEBadParamCount);
     }
     EXPECT_EQ(GetI2(dispid::kBlackLevel), 7);
     EXPECT_EQ(sink_.Take(), Events{});
@@ -229,8 +240,13 @@ TEST_F(ControlTest, UserIdThatTheCameraCouldNotTakeIsRefusedBeforeItIsStored) {
     Put(dispid::kUserID, Variant(eighteen));
     EXPECT_EQ(sink_.Take(), Events{ev::kUserIDChanged});
 
-    const std::vector<std::string> refused{std::string(19, 'v'), "line\x01", "tab\there",
-                                           std::string("nul\0x", 5), "del\x7f", "cr\r", "lf\n"};
+    const std::vector<std::string> refused{std::string(19, 'v'),
+                                           "line\x01",
+                                           "tab\there",
+                                           std::string("nul\0x", 5),
+                                           "del\x7f",
+                                           "cr\r",
+                                           "lf\n"};
     for (const std::string& text : refused) {
         SCOPED_TRACE(testing::PrintToString(text));
         ExpectControlError([&] { Put(dispid::kUserID, Variant(text)); }, kInvalidValue,
@@ -250,8 +266,7 @@ TEST_F(ControlTest, ComPortOutsideOneToSixteenAndAPortWithoutCamera) {
     EXPECT_EQ(Get(dispid::kComPort), Variant(I2{0})) << "before any port was set";
     for (const int port : {0, 17, -1, 32767}) {
         SCOPED_TRACE(port);
-        ExpectControlError([&] { Put(dispid::kComPort, I2(port)); }, kInvalidValue,
-                           kOnlyCom1To16);
+        ExpectControlError([&] { Put(dispid::kComPort, I2(port)); }, kInvalidValue, kOnlyCom1To16);
     }
     EXPECT_EQ(GetI2(dispid::kComPort), 0);
     EXPECT_EQ(sink_.Take(), Events{});
@@ -272,8 +287,7 @@ TEST_F(ControlTest, ComPortOutsideOneToSixteenAndAPortWithoutCamera) {
 TEST_F(ControlTest, RefusedSetRaisesUnknownCommandAfterItsEvent) {
     ConnectCamera(1);
     camera().InjectFault("SU=", Fault::Refuse());
-    ExpectControlError([&] { Put(dispid::kBlackLevel, I2{100}); }, kDeviceIoError,
-                       kUnknownCommand);
+    ExpectControlError([&] { Put(dispid::kBlackLevel, I2{100}); }, kDeviceIoError, kUnknownCommand);
     EXPECT_EQ(sink_.Take(), (Events{ev::kBlackLevelChanged, ev::kSendingToCamStatusChanged,
                                     ev::kSendingToCamStatusChanged}))
         << "the event, then the probe after the failed exchange";
@@ -288,9 +302,8 @@ TEST_F(ControlTest, RefusedSetRaisesUnknownCommandAfterItsEvent) {
     Put(dispid::kBlackLevel, I2{101});
     Put(dispid::kShutterSpeedStr, Variant("1/60"));
     EXPECT_EQ(sink_.Take(), (Events{ev::kBlackLevelChanged, ev::kShutterSpeedChanged}));
-    EXPECT_EQ(Received(),
-              (std::vector<std::string>{"SU=100\r\n", "SH?\r\n", "UD=refused\r\n", "SH?\r\n",
-                                        "SU=101\r\n", "SH=2\r\n"}));
+    EXPECT_EQ(Received(), (std::vector<std::string>{"SU=100\r\n", "SH?\r\n", "UD=refused\r\n",
+                                                    "SH?\r\n", "SU=101\r\n", "SH=2\r\n"}));
     EXPECT_EQ(camera().Model().Current().Get(VEKK4_CMD_BLACK_LEVEL), 101);
 }
 
