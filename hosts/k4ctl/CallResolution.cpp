@@ -63,7 +63,8 @@ void ResolveLeftOff(const MemberDescription& member, std::size_t from,
         if (!param.isOut) {
             throw UsageError(ArgumentLabel(member, i) + " is missing: call " + Signature(member));
         }
-        resolved.push_back(allPresent ? InitialOut(param.type) : ResolvedArgument{.mode = Mode::kMissing, .value = {}});
+        resolved.push_back(allPresent ? InitialOut(param.type)
+                                      : ResolvedArgument{.mode = Mode::kMissing, .value = {}});
     }
 }
 
@@ -76,9 +77,9 @@ std::vector<ResolvedArgument> ResolveArguments(const MemberDescription& member,
     }
     const std::size_t paramCount = member.params.size();
     if (call.arguments.size() > paramCount) {
-        throw UsageError("too many arguments: " + std::to_string(paramCount) + " for " +
-                             Signature(member),
-                         call.arguments[paramCount].column);
+        throw UsageError(
+            "too many arguments: " + std::to_string(paramCount) + " for " + Signature(member),
+            call.arguments[paramCount].column);
     }
     for (std::size_t i = 0; i < call.arguments.size(); ++i)
         resolved.push_back(ResolveArgument(member, i, call.arguments[i]));
@@ -100,9 +101,9 @@ ResolvedCall ResolveProperty(std::string_view text, const CallText& call,
         case CallForm::kCall:
             break;
     }
-    throw UsageError(name + " is a property: read it as " + name + " or set it as " + name +
-                         "=value",
-                     call.nameColumn);
+    throw UsageError(
+        name + " is a property: read it as " + name + " or set it as " + name + "=value",
+        call.nameColumn);
 }
 
 ResolvedCall ResolveMethod(std::string_view text, const CallText& call,

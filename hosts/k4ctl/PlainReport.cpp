@@ -79,7 +79,8 @@ std::string CallHead(const ResolvedCall& call) {
     for (const ResolvedArgument& argument : call.arguments) {
         if (argument.mode == Mode::kMissing) continue;
         head += separator;
-        head += argument.mode == Mode::kOut ? OutArgumentText(argument) : FormatValue(argument.value);
+        head +=
+            argument.mode == Mode::kOut ? OutArgumentText(argument) : FormatValue(argument.value);
         separator = ", ";
     }
     return head + ')';

@@ -22,7 +22,8 @@ namespace {
 
 constexpr const char* kVersion = K4CTL_VERSION;
 
-constexpr const char* kDescription = R"help(Calls properties and methods of the XVekK4 camera control. One run is one
+constexpr const char* kDescription =
+    R"help(Calls properties and methods of the XVekK4 camera control. One run is one
 control: created, used by the CALLs in order, and destroyed.
 
 CALL:
@@ -35,7 +36,10 @@ CALL:
                   value; out-parameters left off the end are missing.
   -               read one CALL per line from standard input and run each as it
                   comes; blank lines and lines starting with # are skipped.
-Names match without regard to case.
+Names match without regard to case. Decimal integers are passed as VT_I4,
+true/false as VT_BOOL, other texts as VT_BSTR; the control converts them to the
+declared types, so a value out of range (BlackLevel=65636) or text where a number
+belongs is an automation error, as in any host.
 
 All CALLs given as arguments are checked before any runs. The first automation
 error stops the run, unless --keep-going; so does a refused line of standard input.
@@ -56,8 +60,8 @@ std::string Bytes(const QString& argument) {
 void TakeCalls(const QStringList& positional, Options& options) {
     for (const QString& argument : positional)
         options.calls.push_back(Bytes(argument));
-    const bool hasDash = std::find(options.calls.begin(), options.calls.end(), "-") !=
-                         options.calls.end();
+    const bool hasDash =
+        std::find(options.calls.begin(), options.calls.end(), "-") != options.calls.end();
     if (options.describe) {
         if (!options.calls.empty()) throw UsageOfCommandLine("--describe takes no CALL");
     } else if (options.calls.empty()) {
@@ -241,11 +245,11 @@ int Main(int argc, char** argv, const ControlFactory& createControl) {
     QCoreApplication::setApplicationVersion(kVersion);
     // Qt took the locale from the environment; numbers keep the C notation, as Qt advises.
     std::setlocale(LC_NUMERIC, "C");
-    const CommandLine commandLine =
-        ParseCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout,
-                         std::cerr);
+    const CommandLine commandLine = ParseCommandLine(
+        std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr);
     if (!commandLine.options) return static_cast<int>(commandLine.exitStatus);
-    return static_cast<int>(Run(*commandLine.options, createControl, std::cin, std::cout, std::cerr));
+    return static_cast<int>(
+        Run(*commandLine.options, createControl, std::cin, std::cout, std::cerr));
 }
 
 }  // namespace k4ctl

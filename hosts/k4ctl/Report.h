@@ -1,6 +1,7 @@
 // What a k4ctl run tells its reader, in the order things happen: the events and prompts
 // of a call, then the call's outcome; usage errors; a control that cannot be created;
-// the summary at the end; or, for --describe, the control's interfaces. PlainReport writes it for people, JsonReport as JSON lines.
+// the summary at the end; or, for --describe, the control's interfaces. PlainReport writes it for
+// people, JsonReport as JSON lines.
 #pragma once
 
 #include <cstddef>
@@ -33,7 +34,7 @@ struct EventRecord {
 struct CallOutcome {
     std::size_t index = 0;
     const ResolvedCall& call;
-    automation::Variant result;                    // when there is no error
+    automation::Variant result;  // when there is no error
     std::optional<automation::AutomationError> error;
     // The out-parameters after the call, in declaration order; none for a missing one.
     std::vector<std::optional<automation::Variant>> outs;

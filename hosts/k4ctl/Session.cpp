@@ -44,8 +44,9 @@ std::unique_ptr<automation::ControlBase> CreateOrExplain(const ControlFactory& c
 
 Session::Session(const ControlFactory& createControl, Report& report)
     : report_(report),
-      prompts_([this](const automation::PromptRecord& prompt) { report_.Prompt(runningCall_, prompt); },
-               automation::Answer::kNo),
+      prompts_(
+          [this](const automation::PromptRecord& prompt) { report_.Prompt(runningCall_, prompt); },
+          automation::Answer::kNo),
       control_(CreateOrExplain(createControl, prompts_)),
       connection_(control_->Connect(*this, automation::StockEvents::kIncluded)) {}
 

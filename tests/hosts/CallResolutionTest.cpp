@@ -81,16 +81,26 @@ TEST_F(CallResolution, MatchesNamesInAnyCaseAndTypesEveryArgument) {
         {"Level=abc", CallKind::kPut, toy::dispid::kLevel, {InValue("abc")}},
         // A bare name presents every out-parameter, starting as 0 or the empty text of
         // its type; "()" leaves them all missing, a short list those after it.
-        {"GetRange", CallKind::kMethod, toy::dispid::kGetRange,
+        {"GetRange",
+         CallKind::kMethod,
+         toy::dispid::kGetRange,
          {OutValue(std::int16_t{0}), OutValue(std::int16_t{0})}},
         {"GetRange()", CallKind::kMethod, toy::dispid::kGetRange, {kMissing, kMissing}},
-        {"GetRange(_)", CallKind::kMethod, toy::dispid::kGetRange,
+        {"GetRange(_)",
+         CallKind::kMethod,
+         toy::dispid::kGetRange,
          {OutValue(std::int16_t{0}), kMissing}},
-        {"GetColorName(1, _)", CallKind::kMethod, toy::dispid::kGetColorName,
+        {"GetColorName(1, _)",
+         CallKind::kMethod,
+         toy::dispid::kGetColorName,
          {InValue(std::int32_t{1}), OutValue("")}},
-        {"GetColorName(x, _:keep)", CallKind::kMethod, toy::dispid::kGetColorName,
+        {"GetColorName(x, _:keep)",
+         CallKind::kMethod,
+         toy::dispid::kGetColorName,
          {InValue("x"), OutValue("keep")}},
-        {R"(Combine(5, true, "7"))", CallKind::kMethod, toy::dispid::kCombine,
+        {R"(Combine(5, true, "7"))",
+         CallKind::kMethod,
+         toy::dispid::kCombine,
          {InValue(std::int32_t{5}), InValue(true), InValue("7")}},
         {"AboutBox", CallKind::kMethod, toy::dispid::kAboutBox, {}},
     };
@@ -106,17 +116,17 @@ TEST_F(CallResolution, MatchesNamesInAnyCaseAndTypesEveryArgument) {
 
 TEST_F(CallResolution, RefusesUnknownNamesWrongFormsAndWrongCounts) {
     const std::string refused[] = {
-        "Nope",                      // unknown name
+        "Nope",  // unknown name
         "Nope=1",
-        "Level(1)",                  // a property called
-        "GetRange=1",                // a method put
-        "GetColorName",              // an in-parameter left off
+        "Level(1)",      // a property called
+        "GetRange=1",    // a method put
+        "GetColorName",  // an in-parameter left off
         "GetColorName()",
         "Combine(1, true)",
-        "GetRange(_, _, _)",         // too many
+        "GetRange(_, _, _)",  // too many
         "AboutBox(1)",
-        "GetColorName(_, _)",        // "_" for an in-parameter
-        "GetRange(1, _)",            // a plain literal for an out-parameter
+        "GetColorName(_, _)",  // "_" for an in-parameter
+        "GetRange(1, _)",      // a plain literal for an out-parameter
     };
     for (const std::string& text : refused) {
         SCOPED_TRACE(text);

@@ -43,15 +43,27 @@ TEST(CallSyntax, TakesEachFormApart) {
         {"GetRange()", CallForm::kCall, "GetRange", "", {}},
         {"GetRange( )", CallForm::kCall, "GetRange", "", {}},
         {"GetRange(_, _)", CallForm::kCall, "GetRange", "", {Out(10), Out(13)}},
-        {"GetColorName(1,_:Blue)", CallForm::kCall, "GetColorName", "",
+        {"GetColorName(1,_:Blue)",
+         CallForm::kCall,
+         "GetColorName",
+         "",
          {In("1", 14), OutWith("Blue", 16)}},
         // Raw text keeps its inner blanks and loses the outer ones.
-        {"Combine( -5 , true ,  a b  )", CallForm::kCall, "Combine", "",
+        {"Combine( -5 , true ,  a b  )",
+         CallForm::kCall,
+         "Combine",
+         "",
          {In("-5", 10), In("true", 15), In("a b", 23)}},
         // Quoted text holds "," and ")" and the two escapes; a quoted "_" is text.
-        {R"c(Combine("a,b)", "x\"y\\z", "_"))c", CallForm::kCall, "Combine", "",
+        {R"c(Combine("a,b)", "x\"y\\z", "_"))c",
+         CallForm::kCall,
+         "Combine",
+         "",
          {In("a,b)", 9, true), In(R"(x"y\z)", 17, true), In("_", 28, true)}},
-        {R"(F(_:"", _:" 7"))", CallForm::kCall, "F", "",
+        {R"(F(_:"", _:" 7"))",
+         CallForm::kCall,
+         "F",
+         "",
          {OutWith("", 3, true), OutWith(" 7", 9, true)}},
     };
     for (const CallCase& expected : cases) {
@@ -71,21 +83,13 @@ struct RefusalCase {
 
 TEST(CallSyntax, RefusesWhatIsNoCallAtTheFaultyColumn) {
     const RefusalCase cases[] = {
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"1Level", 1},
-        {"=5", 1},
-        {"Level 5", 7},
-        {"Level(", 7},
-        {"Level(1", 8},
-        {"Level(1,)", 9},
-        {"Level(,1)", 7},
-        {"Level(1) x", 10},
-        {R"(F("abc))", 3},       // unterminated quote, at its start
-        {R"(F("a\n"))", 5},      // only \" and \\ are escapes
-        {R"(F(a"b"))", 4},       // a quote inside raw text
-        {"F(_:)", 5},
-        {"F(\"a\" b)", 7},
+        {"", std::nullopt}, {"   ", std::nullopt}, {"1Level", 1},     {"=5", 1},
+        {"Level 5", 7},     {"Level(", 7},         {"Level(1", 8},    {"Level(1,)", 9},
+        {"Level(,1)", 7},   {"Level(1) x", 10},    {R"(F("abc))", 3},  // unterminated quote, at its
+                                                                       // start
+        {R"(F("a\n"))", 5},                                            // only \" and \\ are escapes
+        {R"(F(a"b"))", 4},                                             // a quote inside raw text
+        {"F(_:)", 5},       {"F(\"a\" b)", 7},
     };
     for (const RefusalCase& refusal : cases) {
         SCOPED_TRACE(refusal.text);

@@ -26,10 +26,9 @@ TEST_F(K4ctlProgram, AValueBeyondShortIsTheBindingsOverflowAndNeverSetsItsLow16B
     const QJsonObject error{{"scode", "0x8002000A"},
                             {"description", failed.value("error").toObject().value("description")},
                             {"source", QJsonValue::Null}};
-    EXPECT_EQ(failed, (QJsonObject{{"i", 1},
-                                   {"call", "BlackLevel=65636"},
-                                   {"kind", "put"},
-                                   {"error", error}}));
+    EXPECT_EQ(
+        failed,
+        (QJsonObject{{"i", 1}, {"call", "BlackLevel=65636"}, {"kind", "put"}, {"error", error}}));
     EXPECT_NE(CallLine(run, 2).value_or(QJsonObject()).value("result"), QJsonValue(100));
     ASSERT_FALSE(run.lines.empty());
     EXPECT_EQ(run.lines.back(), EndLine(3, 1, 1));

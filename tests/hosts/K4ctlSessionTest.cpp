@@ -28,8 +28,9 @@ TEST_F(K4ctlSession, ConnectsReadsTheCameraAndSetsValuesThatReachIt) {
     // The link comes up during the first call and is told before that call's line.
     const QJsonObject online{{"in", 0}, {"event", "OnlineStatusChanged"}, {"dispid", 1}};
     const auto onlineAt = std::find(run.lines.begin(), run.lines.end(), online);
-    const auto firstCallAt = std::find_if(run.lines.begin(), run.lines.end(),
-                                          [](const QJsonObject& line) { return line.contains("call"); });
+    const auto firstCallAt =
+        std::find_if(run.lines.begin(), run.lines.end(),
+                     [](const QJsonObject& line) { return line.contains("call"); });
     EXPECT_LT(onlineAt, firstCallAt);
 
     EXPECT_EQ(CallLine(run, 0),

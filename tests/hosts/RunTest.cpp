@@ -58,13 +58,16 @@ RunResult RunToy(const Options& options, const std::string& input = {}) {
 }
 
 Options Json(std::vector<std::string> calls, bool keepGoing = false) {
-    return {.json = true, .keepGoing = keepGoing, .describe = false, .fromStdin = false,
+    return {.json = true,
+            .keepGoing = keepGoing,
+            .describe = false,
+            .fromStdin = false,
             .calls = std::move(calls)};
 }
 
 Options JsonFromStdin(bool keepGoing = false) {
-    return {.json = true, .keepGoing = keepGoing, .describe = false, .fromStdin = true,
-            .calls = {}};
+    return {
+        .json = true, .keepGoing = keepGoing, .describe = false, .fromStdin = true, .calls = {}};
 }
 
 struct JsonCase {
@@ -183,8 +186,7 @@ TEST(K4ctlRun, ExitsWith3WhenTheControlCannotBeCreated) {
         EXPECT_EQ(run.exit, ExitStatus::kNoControl);
         EXPECT_EQ(run.lines,
                   std::vector<std::string>{R"j({"end":true,"calls":0,"errors":0,"exit":3})j"});
-        EXPECT_NE(run.err.find("k4ctl: cannot create the control: "), std::string::npos)
-            << run.err;
+        EXPECT_NE(run.err.find("k4ctl: cannot create the control: "), std::string::npos) << run.err;
     }
 }
 
@@ -211,12 +213,14 @@ TEST(K4ctlRun, DescribeGivesOneJsonLinePerMember) {
     const RunResult run = RunToy(options);
     EXPECT_EQ(run.exit, ExitStatus::kSuccess);
     ASSERT_EQ(run.lines.size(), 13u);  // ten members, three events
-    EXPECT_EQ(run.lines[4],
-              R"j({"interface":"_DToy","dispid":10,"name":"GetRange","kind":"method","vt":"VT_I2",)j"
-              R"j("params":[{"name":"pMin","vt":"VT_I2","out":true},{"name":"pMax","vt":"VT_I2","out":true}],)j"
-              R"j("help":"Range of Level"})j");
-    EXPECT_EQ(run.lines[10],
-              R"j({"interface":"_DToyEvents","dispid":1,"name":"LevelChanged","kind":"event","vt":"VT_EMPTY","params":[],"help":""})j");
+    EXPECT_EQ(
+        run.lines[4],
+        R"j({"interface":"_DToy","dispid":10,"name":"GetRange","kind":"method","vt":"VT_I2",)j"
+        R"j("params":[{"name":"pMin","vt":"VT_I2","out":true},{"name":"pMax","vt":"VT_I2","out":true}],)j"
+        R"j("help":"Range of Level"})j");
+    EXPECT_EQ(
+        run.lines[10],
+        R"j({"interface":"_DToyEvents","dispid":1,"name":"LevelChanged","kind":"event","vt":"VT_EMPTY","params":[],"help":""})j");
 }
 
 struct CommandLineCase {
