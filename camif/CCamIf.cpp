@@ -191,12 +191,14 @@ void CCamIf::OnControlToolMessage(std::string) {}
 // ---- Connection.
 int CCamIf::Connect(int port) {
     if (port < kFirstPort || port > kLastPort) return -1;
-    if (Online) Disconnect();
-    ComPort = port;
+    // A hook that connects on its own (while the old port closes, or when the port
+    // changes) owns the connection from then on: opening this port too would leave a
+    // second port open that nobody closes.
     const unsigned generation = ++connectGeneration_;
+    if (Online) Disconnect();
+    if (generation != connectGeneration_) return lastConnectResult_;
+    ComPort = port;
     OnComPortChanged();
-    // A hook that connected on its own owns the connection now: opening this port
-    // too would leave a second port open that nobody closes.
     if (generation != connectGeneration_) return lastConnectResult_;
 
     VekK4InitComm(port);  // the probe below decides, whatever the open said

@@ -234,21 +234,32 @@ TEST_F(CamIfTest, ReadsGoOutOfflineWritesStayLocal) {
                                      "SU?\r\n" + kOfflineText + "\r\n"}));
 }
 
+// A hook that connects on its own owns the connection: the outer Connect returns the
+// nested result and opens nothing more, whichever of its hooks did it, including the
+// ones fired while it closes the old port.
 TEST_F(CamIfTest, HookThatConnectsOnItsOwnDuringConnect) {
-    StartCamera(2, {});
-    bool switched = false;
-    cam_->onHook = [&](const std::string& hook) {
-        if (hook == "OnComPortChanged" && !switched) {
-            switched = true;
-            cam_->Connect(2);
-        }
-    };
-    EXPECT_EQ(cam_->Connect(1), 0);
-    EXPECT_EQ(cam_->ComPort, 2);
-    EXPECT_EQ(cam_->Online, 1);
-    EXPECT_EQ(VekK4ExitComm(1), -6) << "no second port left open behind the nested connect";
-    EXPECT_TRUE(Received(1).empty());
-    EXPECT_EQ(cam_->Disconnect(), 0);
+    for (const std::string reconnectingHook :
+         {"OnComPortChanged", "OnOnlineStatusChanged", "OnSynchronizedStatusChanged"}) {
+        SCOPED_TRACE(reconnectingHook);
+        StartCamera(2, {});
+        StartCamera(3, {});
+        ConnectCamera(1);
+        bool switched = false;
+        cam_->onHook = [&](const std::string& hook) {
+            if (hook == reconnectingHook && !switched) {
+                switched = true;
+                cam_->Connect(2);
+            }
+        };
+        EXPECT_EQ(cam_->Connect(3), 0);
+        cam_->onHook = nullptr;
+        EXPECT_EQ(cam_->ComPort, 2);
+        EXPECT_EQ(cam_->Online, 1);
+        EXPECT_EQ(VekK4ExitComm(1), -6);
+        EXPECT_EQ(VekK4ExitComm(3), -6) << "no second port left open behind the nested connect";
+        EXPECT_TRUE(Received(3).empty());
+        EXPECT_EQ(cam_->Disconnect(), 0);
+    }
 }
 
 TEST_F(CamIfTest, DestructorDisconnects) {
