@@ -35,7 +35,10 @@ std::string FormatCell(std::string_view text) {
 std::string ValueText(const OptionTable* options, int value) {
     if (options == nullptr) return std::to_string(value);
     if (options->Contains(value)) return std::string(options->TextAt(value));
-    return "?" + std::to_string(value);
+    // Appended rather than concatenated: GCC 12's -Wrestrict misreads "?" + to_string().
+    std::string text = "?";
+    text += std::to_string(value);
+    return text;
 }
 
 ReportText::ReportText() {
