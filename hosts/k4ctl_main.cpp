@@ -1,5 +1,5 @@
 // k4ctl: the command-line automation host of the XVekK4 camera control.
-#include "control/XVekK4Module.h"
+#include "XVekK4Module.h"
 #include "k4ctl/Program.h"
 
 int main(int argc, char** argv) {
