@@ -1,10 +1,9 @@
 #include "k4ctl/PlainReport.h"
 
-#include <array>
-#include <cstdio>
 #include <ostream>
 
 #include "automation/InterfaceDescription.h"
+#include "automation/TextEscape.h"
 
 namespace k4ctl {
 namespace {
@@ -12,46 +11,15 @@ namespace {
 using automation::Variant;
 using Mode = ResolvedArgument::Mode;
 
-void AppendEscaped(std::string& line, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '\n':
-                line += "\\n";
-                break;
-            case '\r':
-                line += "\\r";
-                break;
-            case '\t':
-                line += "\\t";
-                break;
-            case '"':
-                line += "\\\"";
-                break;
-            case '\\':
-                line += "\\\\";
-                break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    std::array<char, 5> code{};
-                    std::snprintf(code.data(), code.size(), "\\x%02X",
-                                  static_cast<unsigned char>(c));
-                    line += code.data();
-                } else {
-                    line += c;
-                }
-        }
-    }
-}
-
 std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
-    AppendEscaped(quoted, text);
+    AppendCEscaped(quoted, text, automation::Quotes::kEscaped);
     return quoted + '"';
 }
 
 std::string ErrorText(const automation::AutomationError& error) {
     std::string text = "error " + automation::FormatStatus(error.status()) + ": ";
-    AppendEscaped(text, error.description());
+    AppendCEscaped(text, error.description(), automation::Quotes::kEscaped);
     if (error.source()) text += " (" + *error.source() + ")";
     return text;
 }
@@ -120,7 +88,7 @@ std::string EventLine(const EventRecord& event) {
     if (event.error) {
         line += ": " + std::to_string(event.error->number) + " " +
                 automation::FormatStatus(event.error->status) + " ";
-        AppendEscaped(line, event.error->description);
+        AppendCEscaped(line, event.error->description, automation::Quotes::kEscaped);
         line += " (" + event.error->source + ")";
     }
     return line;

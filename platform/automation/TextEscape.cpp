@@ -1,0 +1,39 @@
+#include "automation/TextEscape.h"
+
+#include <array>
+#include <cstdio>
+
+namespace automation {
+
+void AppendCEscaped(std::string& line, std::string_view text, Quotes quotes) {
+    for (const char c : text) {
+        switch (c) {
+            case '\n':
+                line += "\\n";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\\':
+                line += "\\\\";
+                break;
+            case '"':
+                line += quotes == Quotes::kEscaped ? "\\\"" : "\"";
+                break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+                    std::array<char, 5> code{};
+                    std::snprintf(code.data(), code.size(), "\\x%02X",
+                                  static_cast<unsigned char>(c));
+                    line += code.data();
+                } else {
+                    line += c;
+                }
+        }
+    }
+}
+
+}  // namespace automation
