@@ -10,6 +10,7 @@ namespace {
 using automation::MemberDescription;
 using automation::MemberKind;
 using automation::ParamDescription;
+using automation::PrintQuoted;
 using automation::VarType;
 
 constexpr VarType kI2 = VarType::kI2;
@@ -159,15 +160,6 @@ constexpr int CountMembers(std::span<const MemberDescription> members, MemberKin
 static_assert(CountMembers(kDispatchMembers, MemberKind::kProperty) == 28);
 static_assert(CountMembers(kDispatchMembers, MemberKind::kMethod) == 36);
 static_assert(std::size(kEvents) == 25);
-
-void PrintQuoted(std::ostream& out, std::string_view text) {
-    out << '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out << '\\';
-        out << c;
-    }
-    out << '"';
-}
 
 }  // namespace
 

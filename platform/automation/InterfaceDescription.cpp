@@ -22,16 +22,6 @@ std::string_view OdlTypeName(VarType type) {
     return "?";
 }
 
-// A help string as a quoted literal of the notation.
-void PrintQuoted(std::ostream& out, std::string_view text) {
-    out << '"';
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out << '\\';
-        out << c;
-    }
-    out << '"';
-}
-
 void PrintAttributes(std::ostream& out, const MemberDescription& member) {
     out << "[id(" << member.dispid << ')';
     if (!member.helpString.empty()) {
@@ -83,6 +73,15 @@ void PrintInterface(std::ostream& out, const InterfaceDescription& description) 
     PrintMembers(out, description, MemberKind::kProperty);
     PrintMembers(out, description, MemberKind::kMethod);
     out << "};\n";
+}
+
+void PrintQuoted(std::ostream& out, std::string_view text) {
+    out << '"';
+    for (const char c : text) {
+        if (c == '"' || c == '\\') out << '\\';
+        out << c;
+    }
+    out << '"';
 }
 
 std::string DescribeInterface(const InterfaceDescription& description) {

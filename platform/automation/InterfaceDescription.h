@@ -104,6 +104,8 @@ constexpr std::optional<DescriptionProblem> FindDescriptionProblem(
 //           [id(29)] short GetMinMaxComPortId([out] short* pMin, [out] short* pMax);
 //   };
 void PrintInterface(std::ostream& out, const InterfaceDescription& description);
+// A help string or other text as a quoted literal of the notation.
+void PrintQuoted(std::ostream& out, std::string_view text);
 std::string DescribeInterface(const InterfaceDescription& description);
 
 }  // namespace automation
