@@ -203,15 +203,16 @@ int CCamIf::Connect(int port) {
 
     VekK4InitComm(port);  // the probe below decides, whatever the open said
     Online = 1;
-    int result = CheckOnline();
+    const int result = CheckOnline();
     if (generation != connectGeneration_) return lastConnectResult_;
+    // Recorded before the hooks below, so that a connect of theirs replaces it.
+    lastConnectResult_ = result;
     if (result != 0) {
         Disconnect();
     } else {
         OnOnlineStatusChanged(1);
     }
-    lastConnectResult_ = result;
-    return result;
+    return lastConnectResult_;
 }
 
 int CCamIf::Disconnect() {
@@ -225,7 +226,11 @@ int CCamIf::Disconnect() {
 }
 
 int CCamIf::CheckOnline() {
+    const unsigned generation = connectGeneration_;
     OnSendingToCamStatusChanged(1);
+    // A hook that connected on its own has probed its port already; probing again
+    // here could end that connection.
+    if (generation != connectGeneration_) return lastConnectResult_;
     int ignoredValue = 0;
     const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_SHUTTER_SPEED, &ignoredValue);
     OnSendingToCamStatusChanged(0);

@@ -58,6 +58,8 @@ public:
     // Connects on COM1..COM16 (-1 outside) and probes the camera; the probe's code
     // on failure, after which the object is offline.
     int Connect(int port);
+    // The port recorded by the last Connect, which a hook may have made to another port.
+    int CurrentComPort() const noexcept { return ComPort; }
     // -6 when offline; otherwise the library's close result, offline in any case.
     int Disconnect();
     // Probes with a shutter-speed query; goes offline when the camera does not answer.

@@ -61,7 +61,8 @@ int SearchComPort(CCamIf& camera, int first, int last, ProgressWindow& progress)
         progress.SetStatusText(
             resources::FormatString(StringId::kCheckingComPort, std::to_string(port)));
         if (progress.CancelRequested()) return 0;
-        if (camera.Connect(port) == 0) return port;
+        // The port connected on: a handler may have switched to another one.
+        if (camera.Connect(port) == 0) return camera.CurrentComPort();
     }
     return 0;
 }

@@ -78,9 +78,9 @@ bool IsSearchablePortRange(int first, int last) noexcept;
 // Connects `camera` on first, first + 1, ... last (a searchable range) until a camera
 // answers, showing the progress in `progress`, which the search creates and destroys.
 // Before each port the bar steps, the status text names the port ("Check COM4 ...")
-// and a cancel ends the search. Returns the port connected, or 0 when no camera
-// answered or the search was cancelled; the connection then stays as the last port
-// tried left it.
+// and a cancel ends the search. Returns the port connected (where a handler of the
+// control's events may have switched), or 0 when no camera answered or the search was
+// cancelled; the connection then stays as the last port tried left it.
 int SearchComPort(CCamIf& camera, int first, int last, ProgressWindow& progress);
 
 }  // namespace xvekk4

@@ -131,6 +131,23 @@ TEST_F(PortSearchTest, CameraOnComFourOnlyIsFoundAfterTheThreePortsBefore) {
     EXPECT_EQ(calls_, expected);
 }
 
+// The search answers with the port the camera is connected on, also when a handler
+// switched to it while another port was being tried.
+TEST_F(PortSearchTest, ReturnsThePortAHandlerSwitchedTo) {
+    StartCamera(4);
+    bool switched = false;
+    sink_.onEvent = [&](DispId event) {
+        if (event != ev::kComPortChanged || switched || GetI2(dispid::kComPort) != 2) return;
+        switched = true;
+        Put(dispid::kComPort, I2{4});
+    };
+    EXPECT_EQ(Search(1, 16, 0), Variant(I4{4}));
+    sink_.onEvent = nullptr;
+    EXPECT_TRUE(switched);
+    EXPECT_EQ(GetI2(dispid::kComPort), 4);
+    EXPECT_EQ(Call(dispid::kGetIsOnline), Variant(true));
+}
+
 TEST_F(PortSearchTest, NoCameraLeavesTheLastPortRecordedAndCancelStopsBeforeAPort) {
     EXPECT_EQ(Search(1, 16, 0), Variant(I4{0}));
     EXPECT_EQ(portsTried_.size(), 16u);

@@ -62,6 +62,8 @@ constexpr PortSwitch kPortSwitches[] = {
     {"on ComPortChanged, to no camera", ev::kComPortChanged, 5, false},
     {"during the probe, to a camera", ev::kSendingToCamStatusChanged, 2, true},
     {"during the probe, to no camera", ev::kSendingToCamStatusChanged, 5, false},
+    {"on going online, to a camera", ev::kOnlineStatusChanged, 2, true},
+    {"on going online, to no camera", ev::kOnlineStatusChanged, 5, false},
 };
 
 TEST_F(ReentrancyTest, HandlerThatSwitchesThePortDecidesTheOuterConnectAndLeaksNothing) {

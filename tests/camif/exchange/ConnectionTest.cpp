@@ -235,30 +235,51 @@ TEST_F(CamIfTest, ReadsGoOutOfflineWritesStayLocal) {
 }
 
 // A hook that connects on its own owns the connection: the outer Connect returns the
-// nested result and opens nothing more, whichever of its hooks did it, including the
-// ones fired while it closes the old port.
+// nested result and leaves no port of its own open, whichever of its hooks did it:
+// the ones fired while it closes the old port, on the port change, at the probe, and
+// on going online.
 TEST_F(CamIfTest, HookThatConnectsOnItsOwnDuringConnect) {
-    for (const std::string reconnectingHook :
-         {"OnComPortChanged", "OnOnlineStatusChanged", "OnSynchronizedStatusChanged"}) {
-        SCOPED_TRACE(reconnectingHook);
+    struct Case {
+        const char* reconnectingHook;
+        bool connectedBefore;  // on COM1, so that Connect(3) first closes it
+        int nestedPort;        // COM2 has a camera, COM5 none
+        bool port3Untouched;   // the nested connect came before COM3 was opened
+    };
+    const Case cases[] = {
+        {"OnSynchronizedStatusChanged", true, 2, true},
+        {"OnOnlineStatusChanged", true, 2, true},
+        {"OnComPortChanged", true, 2, true},
+        {"OnSendingToCamStatusChanged", false, 2, false},
+        {"OnOnlineStatusChanged", false, 2, false},
+        {"OnOnlineStatusChanged", false, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.reconnectingHook) + " to COM" + std::to_string(c.nestedPort) +
+                     (c.connectedBefore ? ", connected before" : ""));
         StartCamera(2, {});
         StartCamera(3, {});
-        ConnectCamera(1);
+        if (c.connectedBefore) ConnectCamera(1);
         bool switched = false;
+        int nestedResult = 1;
         cam_->onHook = [&](const std::string& hook) {
-            if (hook == reconnectingHook && !switched) {
+            if (hook == c.reconnectingHook && !switched) {
                 switched = true;
-                cam_->Connect(2);
+                nestedResult = cam_->Connect(c.nestedPort);
             }
         };
-        EXPECT_EQ(cam_->Connect(3), 0);
+        const int result = cam_->Connect(3);
         cam_->onHook = nullptr;
-        EXPECT_EQ(cam_->ComPort, 2);
-        EXPECT_EQ(cam_->Online, 1);
+        ASSERT_TRUE(switched);
+        EXPECT_EQ(result, nestedResult);
+        EXPECT_EQ(result == 0, c.nestedPort == 2);
+        EXPECT_EQ(cam_->ComPort, c.nestedPort);
+        EXPECT_EQ(cam_->Online, c.nestedPort == 2 ? 1 : 0);
         EXPECT_EQ(VekK4ExitComm(1), -6);
         EXPECT_EQ(VekK4ExitComm(3), -6) << "no second port left open behind the nested connect";
-        EXPECT_TRUE(Received(3).empty());
-        EXPECT_EQ(cam_->Disconnect(), 0);
+        if (c.port3Untouched) {
+            EXPECT_TRUE(Received(3).empty());
+        }
+        cam_->Disconnect();
     }
 }
 
