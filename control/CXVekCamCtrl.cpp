@@ -55,16 +55,19 @@ bool IsSendableUserId(std::string_view text) {
 
 }  // namespace
 
-const automation::ControlDescription kXVekK4Control{
-    .moduleName = kModuleName,
-    .dispatchInterface = kDispatchInterface,
-    .eventInterface = kEventInterface,
-    .predefinedStrings = kPredefinedStrings,
-    .persistedVersion = {1, 0},
-};
+const automation::ControlDescription& XVekK4ControlDescription() {
+    static const automation::ControlDescription description{
+        .moduleName = kModuleName,
+        .dispatchInterface = kDispatchInterface,
+        .eventInterface = kEventInterface,
+        .predefinedStrings = kPredefinedStrings,
+        .persistedVersion = {1, 0},
+    };
+    return description;
+}
 
 CXVekCamCtrl::CXVekCamCtrl(automation::PromptService& prompts)
-    : ControlBase(kXVekK4Control, Bindings(*this), prompts) {
+    : ControlBase(XVekK4ControlDescription(), Bindings(*this), prompts) {
     SetProgressWindowFactory(nullptr);
 }
 

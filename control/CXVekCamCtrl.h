@@ -28,7 +28,10 @@ namespace xvekk4 {
 enum class ToolWindow : std::uint8_t { kCameraControl = 0, kCommunication = 1, kAbout = 2 };
 inline constexpr std::size_t kToolWindowCount = 3;
 
-extern const automation::ControlDescription kXVekK4Control;
+// The control's description: interfaces, predefined strings, persisted version. Made on
+// first use, so that a control created while other files' globals are still being
+// initialised finds it complete.
+const automation::ControlDescription& XVekK4ControlDescription();
 
 class CXVekCamCtrl : public automation::ControlBase, public CCamIf {
 public:

@@ -8,7 +8,7 @@
 // handlers keep a reference to the control and run only after construction:
 //
 //   CXVekCamCtrl::CXVekCamCtrl(automation::PromptService& prompts)
-//       : ControlBase(kXVekK4Control, Bindings(*this), prompts) {}
+//       : ControlBase(XVekK4ControlDescription(), Bindings(*this), prompts) {}
 //   std::vector<automation::Binding> CXVekCamCtrl::Bindings(CXVekCamCtrl& self) {  // static
 //       return {automation::Binding::Property(1, self, &CXVekCamCtrl::GetComPort,
 //                                             &CXVekCamCtrl::SetComPort), ...};
