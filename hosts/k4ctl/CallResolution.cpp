@@ -41,6 +41,20 @@ ResolvedArgument InitialOut(VarType type) {
     return {Mode::kOut, Variant().ChangeType(type)};
 }
 
+// "_:literal": an out-parameter is passed by reference in its declared type, so the
+// initial value must be one of that type.
+ResolvedArgument InitialOut(const ParamDescription& param, const ArgumentText& argument,
+                            const std::string& label) {
+    try {
+        return {Mode::kOut,
+                LiteralValue(*argument.value, argument.quoted, param.type).ChangeType(param.type)};
+    } catch (const automation::AutomationError&) {
+        throw UsageError(label + ": the initial value \"" + *argument.value + "\" is not a " +
+                             std::string(automation::VarTypeName(param.type)),
+                         argument.column);
+    }
+}
+
 ResolvedArgument ResolveArgument(const MemberDescription& member, std::size_t index,
                                  const ArgumentText& argument) {
     const ParamDescription& param = member.params[index];
@@ -51,7 +65,8 @@ ResolvedArgument ResolveArgument(const MemberDescription& member, std::size_t in
                          argument.column);
     }
     if (!argument.value) return InitialOut(param.type);
-    return {param.isOut ? Mode::kOut : Mode::kIn, LiteralValue(*argument.value, argument.quoted)};
+    if (param.isOut) return InitialOut(param, argument, label);
+    return {Mode::kIn, LiteralValue(*argument.value, argument.quoted, param.type)};
 }
 
 // The parameters that `Name` or `Name(...)` leaves off the end: out-parameters are
@@ -97,7 +112,7 @@ ResolvedCall ResolveProperty(std::string_view text, const CallText& call,
             return {std::string(text),
                     CallKind::kPut,
                     &member,
-                    {{Mode::kIn, LiteralValue(call.putValue, false)}}};
+                    {{Mode::kIn, LiteralValue(call.putValue, false, member.type)}}};
         case CallForm::kCall:
             break;
     }
@@ -117,8 +132,8 @@ ResolvedCall ResolveMethod(std::string_view text, const CallText& call,
 
 }  // namespace
 
-Variant LiteralValue(const std::string& literal, bool quoted) {
-    if (quoted) return Variant(literal);
+Variant LiteralValue(const std::string& literal, bool quoted, VarType declared) {
+    if (quoted || declared == VarType::kBstr) return Variant(literal);
     if (IsWord(literal, "true")) return Variant(true);
     if (IsWord(literal, "false")) return Variant(false);
     if (const std::optional<std::int32_t> number = DecimalI4(literal)) return Variant(*number);

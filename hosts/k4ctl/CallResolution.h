@@ -39,17 +39,20 @@ struct ResolvedCall {
     std::vector<ResolvedArgument> arguments;
 };
 
-// A literal as a script host passes it: unquoted decimal integer text that fits as
-// VT_I4, unquoted true or false (any case) as VT_BOOL, anything else (quoted text
-// always) as VT_BSTR. The binding converts it to the declared type, so a value out of
-// range or text where a number belongs is the binding's automation error
-// (DISP_E_OVERFLOW, DISP_E_TYPEMISMATCH), as every host gets it, never a usage error.
-automation::Variant LiteralValue(const std::string& literal, bool quoted);
+// A literal as a script host passes it for a parameter or property of type `declared`:
+// for VT_BSTR, and whenever quoted, the text as it stands; otherwise unquoted decimal
+// integer text that fits as VT_I4, true or false (any case) as VT_BOOL, anything else
+// as VT_BSTR. The binding converts it to the declared type, so a value out of range or
+// text where a number belongs is the binding's automation error (DISP_E_OVERFLOW,
+// DISP_E_TYPEMISMATCH), as every host gets it, never a usage error.
+automation::Variant LiteralValue(const std::string& literal, bool quoted,
+                                 automation::VarType declared);
 
 // Matches the name without regard to case and takes the literals as LiteralValue does;
-// "_" starts as 0 or the empty text of the declared type. Throws UsageError for an
-// unknown name, a put on a method or a call of a property, an in-parameter left out or
-// given as "_", an out-parameter given a plain literal, or too many arguments.
+// "_" starts as 0 or the empty text of the declared type, "_:literal" as the literal in
+// the declared type. Throws UsageError for an unknown name, a put on a method or a call
+// of a property, an in-parameter left out or given as "_", an out-parameter given a
+// plain literal or an initial value that its type cannot hold, or too many arguments.
 ResolvedCall ResolveCall(std::string_view text, const CallText& call,
                          const automation::DispatchTable& table);
 

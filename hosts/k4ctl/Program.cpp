@@ -36,13 +36,15 @@ CALL:
                   value; out-parameters left off the end are missing.
   -               read one CALL per line from standard input and run each as it
                   comes; blank lines and lines starting with # are skipped.
-Names match without regard to case. Decimal integers are passed as VT_I4,
-true/false as VT_BOOL, other texts as VT_BSTR; the control converts them to the
-declared types, so a value out of range (BlackLevel=65636) or text where a number
-belongs is an automation error, as in any host.
+Names match without regard to case. A text parameter or property gets the text as
+it stands; for the others decimal integers are passed as VT_I4, true/false as
+VT_BOOL, other texts as VT_BSTR, and the control converts them to the declared
+types, so a value out of range (BlackLevel=65636) or text where a number belongs
+is an automation error, as in any host.
 
 All CALLs given as arguments are checked before any runs. The first automation
-error stops the run, unless --keep-going; so does a refused line of standard input.
+error stops the run, unless --keep-going; so does a refused line of standard input,
+which ends the session.
 
 Exit status: 0 success; 1 a call raised an automation error; 2 a usage error;
 3 the control cannot be created. Result codes and error events do not count.)help";

@@ -13,6 +13,7 @@
 namespace {
 
 using automation::Variant;
+using automation::VarType;
 using k4ctl::CallKind;
 using k4ctl::LiteralValue;
 using k4ctl::ResolvedArgument;
@@ -21,30 +22,36 @@ using Mode = ResolvedArgument::Mode;
 struct LiteralCase {
     std::string literal;
     bool quoted;
+    VarType declared;
     Variant expected;
 };
 
-TEST(LiteralValue, IsVtI4ForDecimalsVtBoolForTrueFalseAndVtBstrForTheRest) {
+TEST(LiteralValue, TextForTextElseVtI4ForDecimalsVtBoolForTrueFalseAndVtBstrForTheRest) {
+    constexpr VarType kI2 = VarType::kI2;
     const LiteralCase cases[] = {
-        {"5", false, std::int32_t{5}},
-        {"-7", false, std::int32_t{-7}},
-        {"65636", false, std::int32_t{65636}},  // beyond VT_I2: the binding answers overflow
-        {"2147483647", false, std::int32_t{2147483647}},
-        {"-2147483648", false, std::int32_t{-2147483647 - 1}},
-        {"2147483648", false, "2147483648"},  // beyond VT_I4: text, still overflow later
-        {"true", false, true},
-        {"FALSE", false, false},
-        {"abc", false, "abc"},
-        {"", false, ""},
-        {" 5", false, " 5"},  // a put's value is not trimmed
-        {"5x", false, "5x"},
-        {"+5", false, "+5"},
-        {"5", true, "5"},  // quoted text stays text
-        {"true", true, "true"},
+        {"5", false, kI2, std::int32_t{5}},
+        {"-7", false, kI2, std::int32_t{-7}},
+        {"65636", false, kI2, std::int32_t{65636}},  // beyond VT_I2: the binding answers overflow
+        {"2147483647", false, kI2, std::int32_t{2147483647}},
+        {"-2147483648", false, kI2, std::int32_t{-2147483647 - 1}},
+        {"2147483648", false, kI2, "2147483648"},  // beyond VT_I4: text, still overflow later
+        {"true", false, VarType::kBool, true},
+        {"FALSE", false, kI2, false},
+        {"abc", false, kI2, "abc"},
+        {"", false, kI2, ""},
+        {" 5", false, kI2, " 5"},  // a put's value is not trimmed
+        {"5x", false, kI2, "5x"},
+        {"+5", false, kI2, "+5"},
+        {"5", true, kI2, "5"},  // quoted text stays text
+        {"true", true, VarType::kBool, "true"},
+        // Text reaches a text parameter byte for byte, whatever it looks like.
+        {"007", false, VarType::kBstr, "007"},
+        {"-0", false, VarType::kBstr, "-0"},
+        {"TRUE", false, VarType::kBstr, "TRUE"},
     };
     for (const LiteralCase& c : cases) {
         SCOPED_TRACE(c.literal + (c.quoted ? " (quoted)" : ""));
-        EXPECT_EQ(LiteralValue(c.literal, c.quoted), c.expected);
+        EXPECT_EQ(LiteralValue(c.literal, c.quoted, c.declared), c.expected);
     }
 }
 
@@ -98,6 +105,16 @@ TEST_F(CallResolution, MatchesNamesInAnyCaseAndTypesEveryArgument) {
          CallKind::kMethod,
          toy::dispid::kGetColorName,
          {InValue("x"), OutValue("keep")}},
+        // An initial value starts in the parameter's own type.
+        {"GetColorName(1, _:007)",
+         CallKind::kMethod,
+         toy::dispid::kGetColorName,
+         {InValue(std::int32_t{1}), OutValue("007")}},
+        {"GetRange(_:5, _:true)",
+         CallKind::kMethod,
+         toy::dispid::kGetRange,
+         {OutValue(std::int16_t{5}), OutValue(std::int16_t{-1})}},
+        {"Color=007", CallKind::kPut, toy::dispid::kColor, {InValue("007")}},
         {R"(Combine(5, true, "7"))",
          CallKind::kMethod,
          toy::dispid::kCombine,
@@ -127,6 +144,8 @@ TEST_F(CallResolution, RefusesUnknownNamesWrongFormsAndWrongCounts) {
         "AboutBox(1)",
         "GetColorName(_, _)",  // "_" for an in-parameter
         "GetRange(1, _)",      // a plain literal for an out-parameter
+        "GetRange(_:99999)",   // an initial value its type cannot hold
+        "GetRange(_:abc)",
     };
     for (const std::string& text : refused) {
         SCOPED_TRACE(text);
