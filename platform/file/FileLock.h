@@ -13,15 +13,17 @@ namespace platform {
 // process lock a file that is no longer the one others open.
 class FileLock {
 public:
-    // Blocks until the lock for `target` is held. Throws FileError when the lock file
-    // cannot be created, opened or locked.
+    // Blocks until the lock for `target` is held. Throws FileError when `target` names
+    // no file (empty, or ending in "/") or the lock file cannot be created, opened or
+    // locked.
     explicit FileLock(const std::filesystem::path& target);
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     // ".<name>.lock" beside the file that `target` resolves to, so that every symbolic
-    // link to one file shares one lock.
+    // link to one file shares one lock; of a very long name only the first 200 bytes
+    // are kept, so that the lock file's name stays within the system's limit.
     static std::filesystem::path LockFilePath(const std::filesystem::path& target);
 
 private:

@@ -26,9 +26,9 @@ constexpr std::string_view kCannotFollowLink = "cannot follow the link";
 
 // The same bound as the kernel's when it resolves a path.
 constexpr int kMaxSymlinkHops = 40;
-// Part of the target's name kept in a temporary name, so that the name with its
-// unique suffix stays below NAME_MAX.
-constexpr std::size_t kMaxNameInTemporary = 200;
+// Part of the target's name kept in the name of a temporary or lock file beside it, so
+// that the name with its prefix and suffix stays below NAME_MAX.
+constexpr std::size_t kMaxTargetNameKept = 200;
 constexpr int kMaxTemporaryAttempts = 100;
 constexpr std::size_t kReadChunkSize = 64 * 1024;
 
@@ -84,6 +84,13 @@ int NonRegularReason(mode_t mode) noexcept {
     return S_ISDIR(mode) ? EISDIR : EINVAL;
 }
 
+// 0 when `path` names a file, else the reason: nothing at all, or a directory ("dir/").
+// Checked first, so that no temporary or lock file is made for such a path.
+int FileNameReason(const std::filesystem::path& path) noexcept {
+    if (path.empty()) return ENOENT;
+    return path.has_filename() ? 0 : EISDIR;
+}
+
 std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
     std::filesystem::path directory = file.parent_path();
     return directory.empty() ? std::filesystem::path(".") : directory;
@@ -121,7 +128,7 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
     const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
     // Appended piece by piece: g++ 12 misreads chained operator+ as overlapping copies.
     std::string name = ".";
-    name += target.filename().string().substr(0, kMaxNameInTemporary);
+    name += target.filename().string().substr(0, kMaxTargetNameKept);
     name += ".tmp-";
     name += std::to_string(getpid());
     name += '-';
@@ -255,6 +262,7 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& path) {
 }
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content) {
+    if (const int reason = FileNameReason(path)) throw FileError(kCannotWrite, path, reason);
     const std::filesystem::path target = ResolveSymlinks(path);
     if (const int reason = ReplaceResolved(target, content)) {
         throw FileError(kCannotWrite, path, reason);
@@ -262,6 +270,7 @@ void ReplaceFileContent(const std::filesystem::path& path, std::string_view cont
 }
 
 void CheckCanReplace(const std::filesystem::path& path) {
+    if (const int reason = FileNameReason(path)) throw FileError(kCannotWrite, path, reason);
     const std::filesystem::path target = ResolveSymlinks(path);
     if (const int reason = DirectoryWritableReason(DirectoryOf(target))) {
         throw FileError(kCannotWrite, path, reason);
@@ -273,6 +282,7 @@ void CheckCanReplace(const std::filesystem::path& path) {
 }
 
 FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
+    if (const int reason = FileNameReason(target)) throw FileError(kCannotLock, target, reason);
     const std::filesystem::path lockPath = LockFilePath(target);
     // Read-only is enough for flock, and lets a user lock a lock file created by another.
     UniqueFd file(OpenRetrying(lockPath, O_RDONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
@@ -290,7 +300,7 @@ FileLock::~FileLock() {
 std::filesystem::path FileLock::LockFilePath(const std::filesystem::path& target) {
     const std::filesystem::path resolved = ResolveSymlinks(target);
     std::string name = ".";
-    name += resolved.filename().string();
+    name += resolved.filename().string().substr(0, kMaxTargetNameKept);
     name += ".lock";
     return resolved.parent_path() / name;
 }

@@ -1,6 +1,7 @@
 // The file layer: atomic replacement, the early write check, the lock file and the
 // text of FileError.
 #include <atomic>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -222,6 +223,41 @@ TEST_F(FileTest, LockIsSharedByLinksAndWaitsForTheHolder) {
     EXPECT_TRUE(secondHolds);
     EXPECT_TRUE(LockIsFree(lockFile));
     EXPECT_TRUE(fs::exists(lockFile));  // left in place for the next writer
+}
+
+// A path that names no file is refused before a temporary or lock file is made, also
+// in the working directory, where an empty path would otherwise put them.
+TEST_F(FileTest, PathsWithoutAFileNameAreRefusedBeforeAnythingIsMade) {
+    fs::create_directory(In("directory"));
+    const fs::path previousDirectory = fs::current_path();
+    fs::current_path(Dir());
+    const std::set<std::string> before = k4test::EntriesOf(Dir());
+    const struct {
+        fs::path path;
+        int errorNumber;
+    } cases[] = {{"", ENOENT}, {"directory/", EISDIR}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        ExpectFileError([&] { platform::ReplaceFileContent(c.path, "text"); }, c.path,
+                        c.errorNumber);
+        ExpectFileError([&] { platform::CheckCanReplace(c.path); }, c.path, c.errorNumber);
+        ExpectFileError([&] { const platform::FileLock lock(c.path); }, c.path, c.errorNumber);
+    }
+    EXPECT_EQ(k4test::EntriesOf(Dir()), before);
+    EXPECT_TRUE(fs::is_empty(In("directory")));
+    fs::current_path(previousDirectory);
+}
+
+TEST_F(FileTest, TheLongestFileNameGetsItsLockAndReplacement) {
+    const std::string longest(NAME_MAX, 'n');
+    const fs::path target = Dir() / longest;
+    {
+        const platform::FileLock lock(target);
+        platform::ReplaceFileContent(target, "text");
+    }
+    EXPECT_EQ(k4test::ReadBytes(target), "text");
+    EXPECT_EQ(platform::FileLock::LockFilePath(target).filename().string().size(),
+              std::string_view(".").size() + 200 + std::string_view(".lock").size());
 }
 
 TEST_F(FileTest, LockFailureIsAFileError) {
