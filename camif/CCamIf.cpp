@@ -220,20 +220,24 @@ int CCamIf::Disconnect() {
     const int result = VekK4ExitComm(ComPort);
     Online = 0;
     Synchronized = 0;
+    const unsigned generation = connectGeneration_;
     OnSynchronizedStatusChanged(0);
-    OnOnlineStatusChanged(0);
+    // A hook that connected again has announced its own state: an offline after it
+    // would contradict that.
+    if (generation == connectGeneration_) OnOnlineStatusChanged(0);
     return result;
 }
 
 int CCamIf::CheckOnline() {
+    // A hook that connects on its own has probed its port already: probing again, or
+    // going offline on this probe's failure, would end that connection.
     const unsigned generation = connectGeneration_;
     OnSendingToCamStatusChanged(1);
-    // A hook that connected on its own has probed its port already; probing again
-    // here could end that connection.
     if (generation != connectGeneration_) return lastConnectResult_;
     int ignoredValue = 0;
     const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_SHUTTER_SPEED, &ignoredValue);
     OnSendingToCamStatusChanged(0);
+    if (generation != connectGeneration_) return lastConnectResult_;
     if (result != 0) Disconnect();
     return result;
 }
@@ -386,7 +390,7 @@ int CCamIf::ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
     OnReceiveFromCamStatusChanged(1);
     const int result = query(ComPort, buffer.data());
     OnReceiveFromCamStatusChanged(0);
-    buffer.resize(buffer.find('\0'));
+    buffer.resize(std::min(buffer.find('\0'), buffer.size()));
     ReportExchange(kRead, mnemonic, NoNumber, buffer, result);
     if (result != 0) {
         CheckOnline();

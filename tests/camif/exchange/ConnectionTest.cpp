@@ -1,5 +1,7 @@
 // CCamIf's connection: Connect, Disconnect, CheckOnline, the status hooks, and the
 // command-log texts of ReportExchange.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "CamIfFixture.h"
@@ -236,48 +238,61 @@ TEST_F(CamIfTest, ReadsGoOutOfflineWritesStayLocal) {
 
 // A hook that connects on its own owns the connection: the outer Connect returns the
 // nested result and leaves no port of its own open, whichever of its hooks did it:
-// the ones fired while it closes the old port, on the port change, at the probe, and
-// on going online.
+// the ones fired while it closes the old port, on the port change, at the start and
+// the end of the probe, and on going online. The last online hook tells the state
+// that holds afterwards.
 TEST_F(CamIfTest, HookThatConnectsOnItsOwnDuringConnect) {
     struct Case {
         const char* reconnectingHook;
-        bool connectedBefore;  // on COM1, so that Connect(3) first closes it
-        int nestedPort;        // COM2 has a camera, COM5 none
-        bool port3Untouched;   // the nested connect came before COM3 was opened
+        int occurrence;        // the call of that hook which connects, from 1
+        bool connectedBefore;  // on COM1, so that Connect first closes it
+        int outerPort;         // COM3 has a camera, COM5 none
+        int nestedPort;
+        bool outerUntouched;  // the nested connect came before the outer port was opened
     };
     const Case cases[] = {
-        {"OnSynchronizedStatusChanged", true, 2, true},
-        {"OnOnlineStatusChanged", true, 2, true},
-        {"OnComPortChanged", true, 2, true},
-        {"OnSendingToCamStatusChanged", false, 2, false},
-        {"OnOnlineStatusChanged", false, 2, false},
-        {"OnOnlineStatusChanged", false, 5, false},
+        {"OnSynchronizedStatusChanged", 1, true, 3, 2, true},
+        {"OnOnlineStatusChanged", 1, true, 3, 2, true},
+        {"OnComPortChanged", 1, true, 3, 2, true},
+        {"OnSendingToCamStatusChanged", 1, false, 3, 2, false},
+        {"OnSendingToCamStatusChanged", 2, false, 5, 2, false},
+        {"OnOnlineStatusChanged", 1, false, 3, 2, false},
+        {"OnOnlineStatusChanged", 1, false, 3, 5, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.reconnectingHook) + " to COM" + std::to_string(c.nestedPort) +
-                     (c.connectedBefore ? ", connected before" : ""));
+        SCOPED_TRACE(std::string(c.reconnectingHook) + " #" + std::to_string(c.occurrence) +
+                     " of Connect(" + std::to_string(c.outerPort) + ") to COM" +
+                     std::to_string(c.nestedPort) + (c.connectedBefore ? ", connected before" : ""));
         StartCamera(2, {});
         StartCamera(3, {});
         if (c.connectedBefore) ConnectCamera(1);
-        bool switched = false;
+        cam_->Clear();
+        int seen = 0;
         int nestedResult = 1;
         cam_->onHook = [&](const std::string& hook) {
-            if (hook == c.reconnectingHook && !switched) {
-                switched = true;
+            if (hook == c.reconnectingHook && ++seen == c.occurrence) {
                 nestedResult = cam_->Connect(c.nestedPort);
             }
         };
-        const int result = cam_->Connect(3);
+        const int result = cam_->Connect(c.outerPort);
         cam_->onHook = nullptr;
-        ASSERT_TRUE(switched);
+        ASSERT_GE(seen, c.occurrence);
+        const bool online = c.nestedPort == 2;
         EXPECT_EQ(result, nestedResult);
-        EXPECT_EQ(result == 0, c.nestedPort == 2);
+        EXPECT_EQ(result == 0, online);
         EXPECT_EQ(cam_->ComPort, c.nestedPort);
-        EXPECT_EQ(cam_->Online, c.nestedPort == 2 ? 1 : 0);
+        EXPECT_EQ(cam_->Online, online ? 1 : 0);
+        const auto lastOnlineHook =
+            std::find_if(cam_->calls.rbegin(), cam_->calls.rend(), [](const std::string& call) {
+                return call.starts_with("OnOnlineStatusChanged(");
+            });
+        ASSERT_NE(lastOnlineHook, cam_->calls.rend());
+        EXPECT_EQ(*lastOnlineHook, online ? "OnOnlineStatusChanged(1)" : "OnOnlineStatusChanged(0)");
         EXPECT_EQ(VekK4ExitComm(1), -6);
-        EXPECT_EQ(VekK4ExitComm(3), -6) << "no second port left open behind the nested connect";
-        if (c.port3Untouched) {
-            EXPECT_TRUE(Received(3).empty());
+        EXPECT_EQ(VekK4ExitComm(c.outerPort), -6)
+            << "no second port left open behind the nested connect";
+        if (c.outerUntouched) {
+            EXPECT_TRUE(Received(c.outerPort).empty());
         }
         cam_->Disconnect();
     }
