@@ -51,10 +51,14 @@ int OpenPort(int portNumber) {
     if (slot == nullptr) return kInvalidArgument;
     if (slot->connected || slot->claimed.exchange(1) != 0) return kNotConnected;
 
-    platform::serial::OpenStatus status;
-    {
+    platform::serial::OpenStatus status = platform::serial::OpenStatus::kCannotOpen;
+    try {
         std::lock_guard guard(slot->lock);
         status = slot->port.Open(portNumber);
+    } catch (...) {
+        // Out of memory or a lock that cannot be taken: the record must not stay claimed.
+        slot->claimed = 0;
+        throw;
     }
     if (status != platform::serial::OpenStatus::kOk) {
         ReleaseSlot(*slot);

@@ -32,13 +32,15 @@ int Guarded(Operation&& operation) noexcept {
 }
 
 // Runs one exchange on an open port under its lock. The not-connected test comes
-// first, before the lock, as for every export.
+// first, before the lock, as for every export, and again under it: a close that held
+// the lock meanwhile has ended the connection.
 template <typename Exchange>
 int WithOpenPort(int portNumber, Exchange&& exchange) noexcept {
     return Guarded([&] {
         PortSlot* slot = FindSlot(portNumber);
         if (slot == nullptr || !slot->connected) return kNotConnected;
         std::lock_guard guard(slot->lock);
+        if (!slot->connected) return kNotConnected;
         SerialLinkIo io(slot->port);
         return exchange(*slot, io);
     });

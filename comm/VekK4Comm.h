@@ -4,7 +4,8 @@
  * The library owns the serial ports COM1..COM255 of the process and speaks the
  * camera's ASCII command protocol: a query line "SH?\r\n" is answered "SH=5\r\n",
  * a set line "SH=5\r\n" is acknowledged "COMPLETE\r\n". Line settings are 9600
- * baud, 8 data bits, no parity, one stop bit.
+ * baud, 8 data bits, no parity, one stop bit. The header is C99 (or C++) and
+ * later: the command table comes with inline helper functions.
  *
  * Every function returns 0 on success or a negative result code:
  *    0  success

@@ -80,7 +80,7 @@ std::filesystem::path ResolveComPort(int portNumber) {
     const std::filesystem::path entry = PortDirectory() / ("COM" + std::to_string(portNumber));
     struct stat info {};
     if (lstat(entry.c_str(), &info) == 0) return entry;
-    if (std::getenv("VEKK4_PORTS") != nullptr) return {};
+    if (!EnvironmentValue("VEKK4_PORTS").empty()) return {};  // as PortDirectory reads it
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 

@@ -74,10 +74,18 @@ TEST(ResolveComPort, UsesThePortDirectoryAndFallsBackOnlyWithoutVekk4Ports) {
     EXPECT_EQ(ResolveComPort(3), env.portsDir() / "COM3");
     EXPECT_TRUE(ResolveComPort(4).empty()) << "no fallback while VEKK4_PORTS is set";
 
-    unsetenv("VEKK4_PORTS");
-    EXPECT_EQ(PortDirectory(), env.configDir() / "VekK4" / "ports");
-    EXPECT_EQ(ResolveComPort(4), "/dev/ttyS3");
-    EXPECT_EQ(ResolveComPort(12), "/dev/ttyS11");
+    // Set but empty is as good as unset, for the directory and the fallback alike.
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "VEKK4_PORTS empty" : "VEKK4_PORTS unset");
+        if (empty) {
+            setenv("VEKK4_PORTS", "", 1);
+        } else {
+            unsetenv("VEKK4_PORTS");
+        }
+        EXPECT_EQ(PortDirectory(), env.configDir() / "VekK4" / "ports");
+        EXPECT_EQ(ResolveComPort(4), "/dev/ttyS3");
+        EXPECT_EQ(ResolveComPort(12), "/dev/ttyS11");
+    }
 }
 
 TEST(SerialPort, OpensInRawModeSoCrAndLfPassUnchanged) {
