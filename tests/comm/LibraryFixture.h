@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "SimulatedCamera.h"
 #include "TestEnvironment.h"
 #include "VekK4Comm.h"
 #include "sim/SimulatedCamera.h"
@@ -41,11 +42,7 @@ protected:
         ASSERT_TRUE(camera_->WaitForLines(1, 1s));
         camera_->ClearReceived();
     }
-    std::vector<std::string> Received() const {
-        std::vector<std::string> lines;
-        for (const auto& line : camera_->ReceivedLines()) lines.push_back(line.bytes);
-        return lines;
-    }
+    std::vector<std::string> Received() const { return ReceivedLineBytes(*camera_); }
     void SetCurrent(CameraCommand code, int value) {
         camera_->UpdateModel([&](k4sim::CameraModel& model) { model.Current().Set(code, value); });
     }

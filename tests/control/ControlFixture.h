@@ -133,14 +133,9 @@ protected:
     I2 GetI2(DispId id) { return Get(id).ToI2(); }
 
     k4sim::SimulatedCamera& StartCamera(int port, k4sim::SimulatorOptions options = {}) {
-        auto& slot = cameras_[static_cast<std::size_t>(port)];
-        slot.reset();
-        slot = std::make_unique<SimulatedCameraOnPort>(env_, port, std::move(options));
-        return slot->camera();
+        return cameras_.Start(port, std::move(options));
     }
-    k4sim::SimulatedCamera& camera(int port = 1) {
-        return cameras_[static_cast<std::size_t>(port)]->camera();
-    }
+    k4sim::SimulatedCamera& camera(int port = 1) { return cameras_[port]; }
     // Starts a camera on `port`, connects to it through ComPort and forgets the events
     // and lines of the connection.
     void ConnectCamera(int port = 1) {
@@ -149,15 +144,10 @@ protected:
         camera(port).ClearReceived();
         sink_.Take();
     }
-    std::vector<std::string> Received(int port = 1) {
-        std::vector<std::string> lines;
-        for (const auto& line : camera(port).ReceivedLines())
-            lines.push_back(line.bytes);
-        return lines;
-    }
+    std::vector<std::string> Received(int port = 1) { return cameras_.ReceivedLines(port); }
 
     IsolatedEnvironment env_;
-    std::unique_ptr<SimulatedCameraOnPort> cameras_[17];
+    SimulatedCameraRack cameras_{env_};
     automation::ScriptedPrompts prompts_;
     RecordingSink sink_;
     xvekk4::CXVekCamCtrl control_{prompts_};

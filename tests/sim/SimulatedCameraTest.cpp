@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "RawClient.h"
+#include "SimulatedCamera.h"
 #include "TestEnvironment.h"
 #include "sim/StateFile.h"
 
@@ -51,12 +52,7 @@ protected:
         EXPECT_EQ(Exchange(line, expected.size()), expected) << "after " << line;
     }
 
-    std::vector<std::string> ReceivedBytes() const {
-        std::vector<std::string> lines;
-        for (const ReceivedLine& line : camera_->ReceivedLines())
-            lines.push_back(line.bytes);
-        return lines;
-    }
+    std::vector<std::string> ReceivedBytes() const { return k4test::ReceivedLineBytes(*camera_); }
 
     k4test::IsolatedEnvironment environment_;
     std::optional<SimulatedCamera> camera_;

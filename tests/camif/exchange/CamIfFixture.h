@@ -33,25 +33,16 @@ protected:
     }
 
     k4sim::SimulatedCamera& StartCamera(int port, k4sim::SimulatorOptions options) {
-        auto& slot = cameras_[static_cast<std::size_t>(port)];
-        slot.reset();
-        slot = std::make_unique<SimulatedCameraOnPort>(env_, port, std::move(options));
-        return slot->camera();
+        return cameras_.Start(port, std::move(options));
     }
-    k4sim::SimulatedCamera& camera(int port = 1) {
-        return cameras_[static_cast<std::size_t>(port)]->camera();
-    }
+    k4sim::SimulatedCamera& camera(int port = 1) { return cameras_[port]; }
     // Connects on COM1 and forgets what the connection recorded.
     void ConnectCamera(int port = 1) {
         ASSERT_EQ(cam_->Connect(port), 0);
         camera(port).ClearReceived();
         cam_->Clear();
     }
-    std::vector<std::string> Received(int port = 1) {
-        std::vector<std::string> lines;
-        for (const auto& line : camera(port).ReceivedLines()) lines.push_back(line.bytes);
-        return lines;
-    }
+    std::vector<std::string> Received(int port = 1) { return cameras_.ReceivedLines(port); }
     void UpdateCamera(const std::function<void(k4sim::CameraModel&)>& change, int port = 1) {
         camera(port).UpdateModel(change);
     }
@@ -64,7 +55,7 @@ protected:
     }
 
     IsolatedEnvironment env_;
-    std::unique_ptr<SimulatedCameraOnPort> cameras_[17];
+    SimulatedCameraRack cameras_{env_};
     std::unique_ptr<RecordingCamIf> cam_ = std::make_unique<RecordingCamIf>();
 };
 
