@@ -6,7 +6,6 @@
 
 #include "automation/InterfaceDescription.h"
 #include "k4ctl/JsonLine.h"
-#include "k4ctl/PlainReport.h"
 
 namespace k4ctl {
 namespace {
@@ -119,14 +118,6 @@ void JsonReport::Call(const CallOutcome& outcome) {
     if (call.kind == CallKind::kMethod && HasOutParams(*call.member))
         line.Add("out", OutsArray(outcome));
     WriteLine(line.str());
-}
-
-void JsonReport::Usage(std::size_t index, std::string_view call, const UsageError& error) {
-    err_ << UsageMessage(index, call, error) << '\n' << std::flush;
-}
-
-void JsonReport::Fatal(std::string_view what) {
-    err_ << "k4ctl: " << what << '\n' << std::flush;
 }
 
 void JsonReport::End(const RunSummary& summary) {

@@ -19,23 +19,17 @@ namespace k4ctl {
 
 class JsonReport final : public Report {
 public:
-    // Both streams must outlive the report.
-    JsonReport(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    JsonReport(std::ostream& out, std::ostream& err) : Report(out, err) {}
 
     void Event(CallIndex in, const EventRecord& event) override;
     void Prompt(CallIndex in, const automation::PromptRecord& prompt) override;
     void Call(const CallOutcome& outcome) override;
-    void Usage(std::size_t index, std::string_view call, const UsageError& error) override;
-    void Fatal(std::string_view what) override;
     void End(const RunSummary& summary) override;
     // One line per member: {"interface","dispid","name","kind","vt","params","help"}.
     void Describe(const automation::ControlBase& control) override;
 
 private:
     void WriteLine(const std::string& line);
-
-    std::ostream& out_;
-    std::ostream& err_;
 };
 
 }  // namespace k4ctl

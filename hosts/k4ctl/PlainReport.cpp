@@ -11,12 +11,6 @@ namespace {
 using automation::Variant;
 using Mode = ResolvedArgument::Mode;
 
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    AppendCEscaped(quoted, text, automation::Quotes::kEscaped);
-    return quoted + '"';
-}
-
 std::string ErrorText(const automation::AutomationError& error) {
     std::string text = "error " + automation::FormatStatus(error.status()) + ": ";
     AppendCEscaped(text, error.description(), automation::Quotes::kEscaped);
@@ -101,7 +95,7 @@ std::string Counted(std::size_t count, std::string_view noun) {
 }  // namespace
 
 std::string FormatValue(const Variant& value) {
-    if (const auto* text = value.GetIf<std::string>()) return Quoted(*text);
+    if (const auto* text = value.GetIf<std::string>()) return automation::CQuoted(*text);
     if (const auto* flag = value.GetIf<bool>()) return *flag ? "true" : "false";
     if (value.IsEmpty()) return "empty";
     return value.ToBstr();
@@ -126,21 +120,6 @@ void PlainReport::Call(const CallOutcome& outcome) {
         out_ << line << '\n';
     eventsOfCall_.clear();
     out_ << std::flush;
-}
-
-std::string UsageMessage(std::size_t index, std::string_view call, const UsageError& error) {
-    std::string message =
-        "k4ctl: CALL " + std::to_string(index + 1) + " " + Quoted(call) + ": " + error.what();
-    if (error.column()) message += " (column " + std::to_string(*error.column()) + ")";
-    return message;
-}
-
-void PlainReport::Usage(std::size_t index, std::string_view call, const UsageError& error) {
-    err_ << UsageMessage(index, call, error) << '\n' << std::flush;
-}
-
-void PlainReport::Fatal(std::string_view what) {
-    err_ << "k4ctl: " << what << '\n' << std::flush;
 }
 
 void PlainReport::End(const RunSummary& summary) {

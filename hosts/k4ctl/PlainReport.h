@@ -17,28 +17,19 @@ namespace k4ctl {
 
 class PlainReport final : public Report {
 public:
-    // Both streams must outlive the report.
-    PlainReport(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+    PlainReport(std::ostream& out, std::ostream& err) : Report(out, err) {}
 
     void Event(CallIndex in, const EventRecord& event) override;
     void Prompt(CallIndex in, const automation::PromptRecord& prompt) override;
     void Call(const CallOutcome& outcome) override;
-    void Usage(std::size_t index, std::string_view call, const UsageError& error) override;
-    void Fatal(std::string_view what) override;
     void End(const RunSummary& summary) override;
     void Describe(const automation::ControlBase& control) override;
 
 private:
-    std::ostream& out_;
-    std::ostream& err_;
     std::vector<std::string> eventsOfCall_;  // printed under the call's line
 };
 
 // A value as PlainReport shows it: 100, true, "1/60" (escaped), empty.
 std::string FormatValue(const automation::Variant& value);
-
-// The line for standard error about a refused CALL (`index` 0-based), in both reports:
-//   k4ctl: CALL 2 "Foo": unknown name "Foo" (...) (column 1)
-std::string UsageMessage(std::size_t index, std::string_view call, const UsageError& error);
 
 }  // namespace k4ctl

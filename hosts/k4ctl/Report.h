@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,13 +48,26 @@ public:
     virtual void Event(CallIndex in, const EventRecord& event) = 0;
     virtual void Prompt(CallIndex in, const automation::PromptRecord& prompt) = 0;
     virtual void Call(const CallOutcome& outcome) = 0;
-    // A CALL that was not run; `call` is its text as given.
-    virtual void Usage(std::size_t index, std::string_view call, const UsageError& error) = 0;
-    // Why the run could not start, such as a control that cannot be created.
-    virtual void Fatal(std::string_view what) = 0;
     virtual void End(const RunSummary& summary) = 0;
     // --describe: the control's dispatch and event interfaces.
     virtual void Describe(const automation::ControlBase& control) = 0;
+
+    // Told on standard error in every format, as for people: a CALL that was not run
+    // (`call` is its text as given), and why the run could not start, such as a
+    // control that cannot be created.
+    void Usage(std::size_t index, std::string_view call, const UsageError& error);
+    void Fatal(std::string_view what);
+
+protected:
+    // Both streams must outlive the report.
+    Report(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}
+
+    std::ostream& out_;
+    std::ostream& err_;
 };
+
+// The line for standard error about a refused CALL (`index` 0-based):
+//   k4ctl: CALL 2 "Foo": unknown name "Foo" (...) (column 1)
+std::string UsageMessage(std::size_t index, std::string_view call, const UsageError& error);
 
 }  // namespace k4ctl

@@ -36,4 +36,10 @@ void AppendCEscaped(std::string& line, std::string_view text, Quotes quotes) {
     }
 }
 
+std::string CQuoted(std::string_view text) {
+    std::string quoted = "\"";
+    AppendCEscaped(quoted, text, Quotes::kEscaped);
+    return quoted + '"';
+}
+
 }  // namespace automation

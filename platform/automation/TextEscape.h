@@ -14,4 +14,7 @@ enum class Quotes : std::uint8_t { kKept, kEscaped };
 // Quotes::kEscaped, so that a multi-line text stays on its line.
 void AppendCEscaped(std::string& line, std::string_view text, Quotes quotes = Quotes::kKept);
 
+// `text` in double quotes, escaped as above with its own double quotes escaped too.
+std::string CQuoted(std::string_view text);
+
 }  // namespace automation
