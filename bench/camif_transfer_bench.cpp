@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "CCamIf.h"
-#include "SimulatorProcess.h"
+#include "camif/CCamIf.h"
+#include "bench/SimulatorProcess.h"
 
 namespace {
 

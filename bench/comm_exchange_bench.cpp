@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "SimulatorProcess.h"
-#include "VekK4Comm.h"
+#include "bench/SimulatorProcess.h"
+#include "comm/VekK4Comm.h"
 
 namespace {
 

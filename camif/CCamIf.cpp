@@ -1,10 +1,10 @@
-#include "CCamIf.h"
+#include "camif/CCamIf.h"
 
 #include <array>
 #include <cstdio>
 
-#include "OptionTables.h"
-#include "VekK4Comm.h"
+#include "camif/OptionTables.h"
+#include "comm/VekK4Comm.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "CameraSetting.h"
+#include "camif/CameraSetting.h"
 
 class CCamIf {
 public:

@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "CCamIf.h"
-#include "ReportLayout.h"
-#include "VekK4Comm.h"
-#include "file/FileContent.h"
+#include "camif/CCamIf.h"
+#include "camif/ReportLayout.h"
+#include "comm/VekK4Comm.h"
+#include "platform/file/FileContent.h"
 
 namespace rp = camif::report;
 

@@ -1,4 +1,4 @@
-#include "ReportLayout.h"
+#include "camif/ReportLayout.h"
 
 namespace camif::report {
 namespace {

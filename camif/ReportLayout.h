@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "OptionTables.h"
-#include "VekK4Comm.h"
+#include "camif/OptionTables.h"
+#include "comm/VekK4Comm.h"
 
 namespace camif::report {
 

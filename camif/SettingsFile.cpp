@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "CCamIf.h"
-#include "SettingsFileFormat.h"
-#include "profile/PrivateProfile.h"
+#include "camif/CCamIf.h"
+#include "camif/SettingsFileFormat.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace sf = camif::settings_file;
 

@@ -1,4 +1,4 @@
-#include "SettingsFileFormat.h"
+#include "camif/SettingsFileFormat.h"
 
 #include <limits>
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "CameraSetting.h"
-#include "OptionTables.h"
+#include "camif/CameraSetting.h"
+#include "camif/OptionTables.h"
 
 namespace camif::settings_file {
 

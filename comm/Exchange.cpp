@@ -1,6 +1,6 @@
-#include "Exchange.h"
+#include "comm/Exchange.h"
 
-#include "ReplyLine.h"
+#include "comm/ReplyLine.h"
 
 namespace vekk4 {
 namespace {

@@ -1,9 +1,9 @@
-#include "PortTable.h"
+#include "comm/PortTable.h"
 
 #include <array>
 
-#include "VekK4Comm.h"
-#include "clock/Tick.h"
+#include "comm/VekK4Comm.h"
+#include "platform/clock/Tick.h"
 
 namespace vekk4 {
 namespace {

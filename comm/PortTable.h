@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <mutex>
 
-#include "Exchange.h"
-#include "serial/SerialPort.h"
+#include "comm/Exchange.h"
+#include "platform/serial/SerialPort.h"
 
 namespace vekk4 {
 

@@ -1,4 +1,4 @@
-#include "ReplyLine.h"
+#include "comm/ReplyLine.h"
 
 #include <climits>
 

@@ -1,15 +1,15 @@
 // The eight exports. Each one is noexcept at the C boundary: nothing escapes
 // into a C caller, and a failure that is not a protocol outcome (no memory, a
 // lock that cannot be taken) ends the call with -4, the exchange not carried out.
-#include "VekK4Comm.h"
+#include "comm/VekK4Comm.h"
 
 #include <climits>
 #include <cstring>
 #include <string>
 
-#include "Exchange.h"
-#include "PortTable.h"
-#include "ReplyLine.h"
+#include "comm/Exchange.h"
+#include "comm/PortTable.h"
+#include "comm/ReplyLine.h"
 
 namespace vekk4 {
 namespace {

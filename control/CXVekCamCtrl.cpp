@@ -1,14 +1,14 @@
-#include "CXVekCamCtrl.h"
+#include "control/CXVekCamCtrl.h"
 
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <utility>
 
-#include "OptionTables.h"
-#include "XVekK4TypeLib.h"
-#include "file/FileError.h"
-#include "profile/PrivateProfile.h"
+#include "camif/OptionTables.h"
+#include "control/XVekK4TypeLib.h"
+#include "platform/file/FileError.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace xvekk4 {
 namespace {

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
-#include "CCamIf.h"
-#include "CameraSetting.h"
-#include "OptionTables.h"
-#include "PortSearch.h"
-#include "StringTable.h"
-#include "ToolWindowPages.h"
-#include "automation/ControlBase.h"
+#include "camif/CCamIf.h"
+#include "camif/CameraSetting.h"
+#include "camif/OptionTables.h"
+#include "control/PortSearch.h"
+#include "resources/StringTable.h"
+#include "control/ToolWindowPages.h"
+#include "platform/automation/ControlBase.h"
 
 namespace xvekk4 {
 

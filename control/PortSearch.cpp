@@ -1,10 +1,10 @@
-#include "PortSearch.h"
+#include "control/PortSearch.h"
 
 #include <cstdio>
 #include <string>
 
-#include "CCamIf.h"
-#include "StringTable.h"
+#include "camif/CCamIf.h"
+#include "resources/StringTable.h"
 
 namespace xvekk4 {
 namespace {

@@ -1,4 +1,4 @@
-#include "XVekK4TypeLib.h"
+#include "control/XVekK4TypeLib.h"
 
 #include <cstdio>
 #include <ostream>

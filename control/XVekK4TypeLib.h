@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "automation/InterfaceDescription.h"
-#include "automation/Status.h"
+#include "platform/automation/InterfaceDescription.h"
+#include "platform/automation/Status.h"
 
 namespace xvekk4 {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "CCamIf.h"
+#include "camif/CCamIf.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "sim/StateFile.h"
 
-#include "file/FileContent.h"
-#include "file/FileError.h"
+#include "platform/file/FileContent.h"
+#include "platform/file/FileError.h"
 
 namespace k4sim {
 namespace {

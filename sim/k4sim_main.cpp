@@ -14,7 +14,7 @@
 #include <getopt.h>
 #include <pthread.h>
 
-#include "serial/SerialPort.h"
+#include "platform/serial/SerialPort.h"
 #include "sim/CameraModel.h"
 #include "sim/PortLink.h"
 #include "sim/SimulatedCamera.h"

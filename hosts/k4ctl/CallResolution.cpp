@@ -1,4 +1,4 @@
-#include "k4ctl/CallResolution.h"
+#include "hosts/k4ctl/CallResolution.h"
 
 #include <algorithm>
 #include <cctype>
@@ -6,7 +6,7 @@
 #include <optional>
 #include <system_error>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace k4ctl {
 namespace {

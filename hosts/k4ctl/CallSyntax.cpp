@@ -1,4 +1,4 @@
-#include "k4ctl/CallSyntax.h"
+#include "hosts/k4ctl/CallSyntax.h"
 
 #include <utility>
 

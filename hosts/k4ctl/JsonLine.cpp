@@ -1,4 +1,4 @@
-#include "k4ctl/JsonLine.h"
+#include "hosts/k4ctl/JsonLine.h"
 
 #include <array>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/Variant.h"
+#include "platform/automation/Variant.h"
 
 namespace k4ctl::json {
 

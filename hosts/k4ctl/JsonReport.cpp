@@ -1,11 +1,11 @@
-#include "k4ctl/JsonReport.h"
+#include "hosts/k4ctl/JsonReport.h"
 
 #include <optional>
 #include <ostream>
 #include <vector>
 
-#include "automation/InterfaceDescription.h"
-#include "k4ctl/JsonLine.h"
+#include "platform/automation/InterfaceDescription.h"
+#include "hosts/k4ctl/JsonLine.h"
 
 namespace k4ctl {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "k4ctl/Report.h"
+#include "hosts/k4ctl/Report.h"
 
 namespace k4ctl {
 

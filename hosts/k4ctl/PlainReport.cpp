@@ -1,9 +1,9 @@
-#include "k4ctl/PlainReport.h"
+#include "hosts/k4ctl/PlainReport.h"
 
 #include <ostream>
 
-#include "automation/InterfaceDescription.h"
-#include "automation/TextEscape.h"
+#include "platform/automation/InterfaceDescription.h"
+#include "platform/automation/TextEscape.h"
 
 namespace k4ctl {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "k4ctl/Report.h"
+#include "hosts/k4ctl/Report.h"
 
 namespace k4ctl {
 

@@ -1,4 +1,4 @@
-#include "k4ctl/Program.h"
+#include "hosts/k4ctl/Program.h"
 
 #include <clocale>
 #include <iostream>
@@ -12,10 +12,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "k4ctl/CallResolution.h"
-#include "k4ctl/CallSyntax.h"
-#include "k4ctl/JsonReport.h"
-#include "k4ctl/PlainReport.h"
+#include "hosts/k4ctl/CallResolution.h"
+#include "hosts/k4ctl/CallSyntax.h"
+#include "hosts/k4ctl/JsonReport.h"
+#include "hosts/k4ctl/PlainReport.h"
 
 namespace k4ctl {
 namespace {

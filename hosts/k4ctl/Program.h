@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "k4ctl/ExitStatus.h"
-#include "k4ctl/Report.h"
-#include "k4ctl/Session.h"
+#include "hosts/k4ctl/ExitStatus.h"
+#include "hosts/k4ctl/Report.h"
+#include "hosts/k4ctl/Session.h"
 
 namespace k4ctl {
 

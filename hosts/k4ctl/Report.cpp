@@ -1,8 +1,8 @@
-#include "k4ctl/Report.h"
+#include "hosts/k4ctl/Report.h"
 
 #include <ostream>
 
-#include "automation/TextEscape.h"
+#include "platform/automation/TextEscape.h"
 
 namespace k4ctl {
 

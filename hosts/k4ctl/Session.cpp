@@ -1,11 +1,11 @@
-#include "k4ctl/Session.h"
+#include "hosts/k4ctl/Session.h"
 
 #include <exception>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace k4ctl {
 namespace {

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "automation/Variant.h"
+#include "platform/automation/Variant.h"
 
 namespace automation {
 

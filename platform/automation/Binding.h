@@ -21,10 +21,10 @@
 #include <utility>
 #include <vector>
 
-#include "automation/Argument.h"
-#include "automation/InterfaceDescription.h"
-#include "automation/Status.h"
-#include "automation/Variant.h"
+#include "platform/automation/Argument.h"
+#include "platform/automation/InterfaceDescription.h"
+#include "platform/automation/Status.h"
+#include "platform/automation/Variant.h"
 
 namespace automation {
 

@@ -1,4 +1,4 @@
-#include "automation/ConnectionPoint.h"
+#include "platform/automation/ConnectionPoint.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "automation/EventSink.h"
-#include "automation/Status.h"
+#include "platform/automation/EventSink.h"
+#include "platform/automation/Status.h"
 
 namespace automation {
 

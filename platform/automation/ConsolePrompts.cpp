@@ -1,4 +1,4 @@
-#include "automation/ConsolePrompts.h"
+#include "platform/automation/ConsolePrompts.h"
 
 #include <ostream>
 #include <string>

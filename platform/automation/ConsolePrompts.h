@@ -6,7 +6,7 @@
 #include <functional>
 #include <iosfwd>
 
-#include "automation/PromptService.h"
+#include "platform/automation/PromptService.h"
 
 namespace automation {
 

@@ -1,9 +1,9 @@
-#include "automation/ControlBase.h"
+#include "platform/automation/ControlBase.h"
 
 #include <stdexcept>
 #include <utility>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace automation {
 namespace {

@@ -25,16 +25,16 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/Argument.h"
-#include "automation/Binding.h"
-#include "automation/ConnectionPoint.h"
-#include "automation/DispatchTable.h"
-#include "automation/Dispatcher.h"
-#include "automation/EventSink.h"
-#include "automation/InterfaceDescription.h"
-#include "automation/PromptService.h"
-#include "automation/Status.h"
-#include "automation/Variant.h"
+#include "platform/automation/Argument.h"
+#include "platform/automation/Binding.h"
+#include "platform/automation/ConnectionPoint.h"
+#include "platform/automation/DispatchTable.h"
+#include "platform/automation/Dispatcher.h"
+#include "platform/automation/EventSink.h"
+#include "platform/automation/InterfaceDescription.h"
+#include "platform/automation/PromptService.h"
+#include "platform/automation/Status.h"
+#include "platform/automation/Variant.h"
 
 namespace automation {
 

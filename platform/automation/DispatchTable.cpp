@@ -1,9 +1,9 @@
-#include "automation/DispatchTable.h"
+#include "platform/automation/DispatchTable.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace automation {
 namespace {

@@ -7,8 +7,8 @@
 #include <span>
 #include <string_view>
 
-#include "automation/InterfaceDescription.h"
-#include "automation/Status.h"
+#include "platform/automation/InterfaceDescription.h"
+#include "platform/automation/Status.h"
 
 namespace automation {
 

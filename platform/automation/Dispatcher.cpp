@@ -1,4 +1,4 @@
-#include "automation/Dispatcher.h"
+#include "platform/automation/Dispatcher.h"
 
 #include <algorithm>
 #include <exception>
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace automation {
 namespace {

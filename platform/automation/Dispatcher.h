@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/Argument.h"
-#include "automation/Binding.h"
-#include "automation/DispatchTable.h"
-#include "automation/InterfaceDescription.h"
-#include "automation/Status.h"
-#include "automation/Variant.h"
+#include "platform/automation/Argument.h"
+#include "platform/automation/Binding.h"
+#include "platform/automation/DispatchTable.h"
+#include "platform/automation/InterfaceDescription.h"
+#include "platform/automation/Status.h"
+#include "platform/automation/Variant.h"
 
 namespace automation {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "automation/Status.h"
+#include "platform/automation/Status.h"
 
 namespace automation {
 

@@ -1,4 +1,4 @@
-#include "automation/InterfaceDescription.h"
+#include "platform/automation/InterfaceDescription.h"
 
 #include <ostream>
 #include <sstream>

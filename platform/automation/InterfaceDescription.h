@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "automation/Status.h"
-#include "automation/Variant.h"
+#include "platform/automation/Status.h"
+#include "platform/automation/Variant.h"
 
 namespace automation {
 

@@ -1,6 +1,6 @@
-#include "automation/PromptService.h"
+#include "platform/automation/PromptService.h"
 
-#include "automation/TextEscape.h"
+#include "platform/automation/TextEscape.h"
 
 namespace automation {
 

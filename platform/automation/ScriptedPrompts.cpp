@@ -1,4 +1,4 @@
-#include "automation/ScriptedPrompts.h"
+#include "platform/automation/ScriptedPrompts.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "automation/PromptService.h"
+#include "platform/automation/PromptService.h"
 
 namespace automation {
 

@@ -1,4 +1,4 @@
-#include "automation/Status.h"
+#include "platform/automation/Status.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "automation/TextEscape.h"
+#include "platform/automation/TextEscape.h"
 
 #include <array>
 #include <cstdio>

@@ -1,11 +1,11 @@
-#include "automation/Variant.h"
+#include "platform/automation/Variant.h"
 
 #include <charconv>
 #include <cstdint>
 #include <limits>
 #include <ostream>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace automation {
 namespace {

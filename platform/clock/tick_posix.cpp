@@ -1,4 +1,4 @@
-#include "clock/Tick.h"
+#include "platform/clock/Tick.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "file/FileError.h"
+#include "platform/file/FileError.h"
 
 #include <string>
 

@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "file/FileContent.h"
-#include "file/FileError.h"
-#include "file/FileLock.h"
+#include "platform/file/FileContent.h"
+#include "platform/file/FileError.h"
+#include "platform/file/FileLock.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "profile/IniText.h"
+#include "platform/profile/IniText.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,15 +1,15 @@
-#include "profile/PrivateProfile.h"
+#include "platform/profile/PrivateProfile.h"
 
 #include <cerrno>
 #include <optional>
 #include <string>
 #include <utility>
 
-#include "file/FileContent.h"
-#include "file/FileError.h"
-#include "file/FileLock.h"
-#include "profile/IniText.h"
-#include "profile_location.h"
+#include "platform/file/FileContent.h"
+#include "platform/file/FileError.h"
+#include "platform/file/FileLock.h"
+#include "platform/profile/IniText.h"
+#include "platform/profile/profile_location.h"
 
 namespace platform::profile {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <sys/stat.h>
 
-#include "file/FileError.h"
-#include "profile/PrivateProfile.h"
-#include "profile_location.h"
+#include "platform/file/FileError.h"
+#include "platform/profile/PrivateProfile.h"
+#include "platform/profile/profile_location.h"
 
 namespace platform::profile {
 namespace {

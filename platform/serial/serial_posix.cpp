@@ -1,4 +1,4 @@
-#include "serial/SerialPort.h"
+#include "platform/serial/SerialPort.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -13,7 +13,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "clock/Tick.h"
+#include "platform/clock/Tick.h"
 
 namespace platform::serial {
 namespace {

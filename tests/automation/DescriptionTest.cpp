@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ToyControl.h"
-#include "automation/DispatchTable.h"
-#include "automation/ScriptedPrompts.h"
+#include "tests/automation/ToyControl.h"
+#include "platform/automation/DispatchTable.h"
+#include "platform/automation/ScriptedPrompts.h"
 
 namespace toy {
 namespace {

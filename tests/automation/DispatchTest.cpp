@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "TestHelpers.h"
-#include "ToyControl.h"
-#include "automation/Dispatcher.h"
-#include "automation/ScriptedPrompts.h"
+#include "tests/automation/TestHelpers.h"
+#include "tests/automation/ToyControl.h"
+#include "platform/automation/Dispatcher.h"
+#include "platform/automation/ScriptedPrompts.h"
 
 namespace toy {
 namespace {

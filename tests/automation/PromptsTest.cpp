@@ -3,8 +3,8 @@
 #include <sstream>
 #include <vector>
 
-#include "automation/ConsolePrompts.h"
-#include "automation/ScriptedPrompts.h"
+#include "platform/automation/ConsolePrompts.h"
+#include "platform/automation/ScriptedPrompts.h"
 
 namespace automation {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace toy {
 

@@ -1,4 +1,4 @@
-#include "ToyControl.h"
+#include "tests/automation/ToyControl.h"
 
 #include <stdexcept>
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "automation/ControlBase.h"
+#include "platform/automation/ControlBase.h"
 
 namespace toy {
 

@@ -1,4 +1,4 @@
-#include "automation/Variant.h"
+#include "platform/automation/Variant.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "automation/AutomationError.h"
+#include "platform/automation/AutomationError.h"
 
 namespace automation {
 namespace {

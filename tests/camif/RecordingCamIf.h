@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "CCamIf.h"
+#include "camif/CCamIf.h"
 
 namespace k4test {
 

@@ -1,11 +1,11 @@
 // The exchanges in virtual time: drain, deadlines, echoes, spacing and bounds.
-#include "Exchange.h"
+#include "comm/Exchange.h"
 
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "FakeLink.h"
+#include "tests/comm/FakeLink.h"
 
 namespace vekk4 {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Exchange.h"
+#include "comm/Exchange.h"
 
 namespace k4test {
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "SimulatedCamera.h"
-#include "TestEnvironment.h"
-#include "VekK4Comm.h"
+#include "tests/support/SimulatedCamera.h"
+#include "tests/support/TestEnvironment.h"
+#include "comm/VekK4Comm.h"
 #include "sim/SimulatedCamera.h"
 
 namespace k4test {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <thread>
 
-#include "HeldByChild.h"
-#include "LibraryFixture.h"
+#include "tests/support/HeldByChild.h"
+#include "tests/comm/LibraryFixture.h"
 
 namespace k4test {
 namespace {

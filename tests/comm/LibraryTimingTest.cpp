@@ -4,7 +4,7 @@
 #include <csignal>
 #include <thread>
 
-#include "LibraryFixture.h"
+#include "tests/comm/LibraryFixture.h"
 
 namespace k4test {
 namespace {

@@ -1,5 +1,5 @@
 // The pure reply-line pieces: line assembly, value extraction, decimal parsing.
-#include "ReplyLine.h"
+#include "comm/ReplyLine.h"
 
 #include <climits>
 #include <string>

@@ -1,6 +1,6 @@
 // The serial layer on pseudo-terminals: COMn resolution, the line discipline,
 // exclusive opening, and reads and writes under the faults that bite serial code.
-#include "serial/SerialPort.h"
+#include "platform/serial/SerialPort.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "HeldByChild.h"
-#include "TestEnvironment.h"
+#include "tests/support/HeldByChild.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace platform::serial {
 namespace {

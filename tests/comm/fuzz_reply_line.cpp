@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "Exchange.h"
-#include "FakeLink.h"
-#include "ReplyLine.h"
+#include "comm/Exchange.h"
+#include "tests/comm/FakeLink.h"
+#include "comm/ReplyLine.h"
 
 namespace {
 

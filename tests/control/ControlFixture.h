@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "CXVekCamCtrl.h"
-#include "SimulatedCamera.h"
-#include "TestEnvironment.h"
-#include "VekK4Comm.h"
-#include "XVekK4TypeLib.h"
-#include "automation/AutomationError.h"
-#include "automation/ScriptedPrompts.h"
+#include "control/CXVekCamCtrl.h"
+#include "tests/support/SimulatedCamera.h"
+#include "tests/support/TestEnvironment.h"
+#include "comm/VekK4Comm.h"
+#include "control/XVekK4TypeLib.h"
+#include "platform/automation/AutomationError.h"
+#include "platform/automation/ScriptedPrompts.h"
 
 namespace k4test {
 

@@ -2,7 +2,7 @@
 // the on-line probe, a set, ReadAll and WriteAll.
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
+#include "tests/control/ControlFixture.h"
 
 namespace k4test {
 namespace {

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "ControlFixture.h"
-#include "profile/PrivateProfile.h"
+#include "tests/control/ControlFixture.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace k4test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "ControlFixture.h"
-#include "PortSearch.h"
+#include "tests/control/ControlFixture.h"
+#include "control/PortSearch.h"
 
 namespace k4test {
 namespace {

@@ -3,7 +3,7 @@
 // flag and the predefined strings for property browsing.
 #include <gtest/gtest.h>
 
-#include "ControlFixture.h"
+#include "tests/control/ControlFixture.h"
 
 namespace k4test {
 namespace {

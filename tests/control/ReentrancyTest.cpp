@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "ControlFixture.h"
+#include "tests/control/ControlFixture.h"
 
 namespace k4test {
 namespace {

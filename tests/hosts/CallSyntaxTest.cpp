@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "k4ctl/CallSyntax.h"
+#include "hosts/k4ctl/CallSyntax.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "tests/hosts/ChildProcess.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "EndToEnd.h"
+#include "tests/hosts/EndToEnd.h"
 
 #include <csignal>
 
@@ -12,7 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 
-#include "ChildProcess.h"
+#include "tests/hosts/ChildProcess.h"
 
 extern char** environ;
 

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace k4hosttest {
 

@@ -7,7 +7,7 @@
 
 #include <QJsonValue>
 
-#include "EndToEnd.h"
+#include "tests/hosts/EndToEnd.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileHelpers.h"
+#include "tests/profile/FileHelpers.h"
 
 #include <fstream>
 #include <iterator>

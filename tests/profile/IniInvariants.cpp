@@ -1,11 +1,11 @@
-#include "IniInvariants.h"
+#include "tests/profile/IniInvariants.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <functional>
 #include <optional>
 
-#include "profile/IniText.h"
+#include "platform/profile/IniText.h"
 
 namespace k4test {
 namespace {

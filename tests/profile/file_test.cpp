@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "FileHelpers.h"
-#include "TestEnvironment.h"
-#include "file/FileContent.h"
-#include "file/FileError.h"
-#include "file/FileLock.h"
+#include "tests/profile/FileHelpers.h"
+#include "tests/support/TestEnvironment.h"
+#include "platform/file/FileContent.h"
+#include "platform/file/FileError.h"
+#include "platform/file/FileLock.h"
 
 namespace {
 

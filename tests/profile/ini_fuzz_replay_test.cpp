@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "IniInvariants.h"
+#include "tests/profile/IniInvariants.h"
 
 namespace {
 

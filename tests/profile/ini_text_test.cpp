@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "profile/IniText.h"
+#include "platform/profile/IniText.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "RawClient.h"
-#include "SimulatedCamera.h"
-#include "TestEnvironment.h"
+#include "tests/sim/RawClient.h"
+#include "tests/support/SimulatedCamera.h"
+#include "tests/support/TestEnvironment.h"
 #include "sim/StateFile.h"
 
 namespace k4sim {

@@ -13,8 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RawClient.h"
-#include "TestEnvironment.h"
+#include "tests/sim/RawClient.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace k4sim {
 namespace {

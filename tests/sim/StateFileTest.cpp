@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace k4sim {
 namespace {

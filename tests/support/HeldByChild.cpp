@@ -1,4 +1,4 @@
-#include "HeldByChild.h"
+#include "tests/support/HeldByChild.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "SimulatedCamera.h"
+#include "tests/support/SimulatedCamera.h"
 
 #include <stdexcept>
 #include <utility>

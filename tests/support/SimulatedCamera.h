@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestEnvironment.h"
+#include "tests/support/TestEnvironment.h"
 #include "sim/SimulatedCamera.h"
 
 namespace k4test {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../RecordingCamIf.h"
-#include "SimulatedCamera.h"
-#include "TestEnvironment.h"
-#include "VekK4Comm.h"
+#include "tests/camif/RecordingCamIf.h"
+#include "tests/support/SimulatedCamera.h"
+#include "tests/support/TestEnvironment.h"
+#include "comm/VekK4Comm.h"
 
 namespace k4test {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CamIfFixture.h"
+#include "tests/camif/exchange/CamIfFixture.h"
 
 namespace k4test {
 namespace {

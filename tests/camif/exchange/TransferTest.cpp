@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CamIfFixture.h"
+#include "tests/camif/exchange/CamIfFixture.h"
 #include "sim/CameraModel.h"
 
 namespace k4test {

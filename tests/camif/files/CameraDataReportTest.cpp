@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ReportFixture.h"
-#include "file/FileError.h"
+#include "tests/camif/files/ReportFixture.h"
+#include "platform/file/FileError.h"
 
 namespace k4test {
 namespace {

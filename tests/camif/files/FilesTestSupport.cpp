@@ -1,4 +1,4 @@
-#include "FilesTestSupport.h"
+#include "tests/camif/files/FilesTestSupport.h"
 
 #include <fstream>
 #include <iterator>

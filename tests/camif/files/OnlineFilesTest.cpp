@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "ReportFixture.h"
-#include "file/FileError.h"
-#include "profile/IniText.h"
+#include "tests/camif/files/ReportFixture.h"
+#include "platform/file/FileError.h"
+#include "platform/profile/IniText.h"
 
 namespace k4test {
 namespace {

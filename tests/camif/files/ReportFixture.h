@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "CamIfFixture.h"
-#include "FilesTestSupport.h"
+#include "tests/camif/exchange/CamIfFixture.h"
+#include "tests/camif/files/FilesTestSupport.h"
 #include "sim/CameraModel.h"
 
 namespace k4test {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ReportLayout.h"
+#include "camif/ReportLayout.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "SettingsFileFormat.h"
+#include "camif/SettingsFileFormat.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SettingsFileInvariants.h"
+#include "tests/camif/files/SettingsFileInvariants.h"
 
 #include <cerrno>
 #include <climits>
@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "FilesTestSupport.h"
-#include "SettingsFileFormat.h"
-#include "profile/IniText.h"
-#include "profile/PrivateProfile.h"
+#include "tests/camif/files/FilesTestSupport.h"
+#include "camif/SettingsFileFormat.h"
+#include "platform/profile/IniText.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace k4test {
 namespace {

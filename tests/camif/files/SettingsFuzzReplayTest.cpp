@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FilesTestSupport.h"
-#include "SettingsFileInvariants.h"
-#include "TestEnvironment.h"
+#include "tests/camif/files/FilesTestSupport.h"
+#include "tests/camif/files/SettingsFileInvariants.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace k4test {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "SettingsFileInvariants.h"
-#include "TestEnvironment.h"
+#include "tests/camif/files/SettingsFileInvariants.h"
+#include "tests/support/TestEnvironment.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const k4test::TempDir directory;

@@ -1,6 +1,6 @@
-#include "XVekK4Module.h"
+#include "module/XVekK4Module.h"
 
-#include "CXVekCamCtrl.h"
+#include "control/CXVekCamCtrl.h"
 
 namespace xvekk4 {
 

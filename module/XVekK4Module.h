@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "automation/ControlBase.h"
-#include "automation/PromptService.h"
+#include "platform/automation/ControlBase.h"
+#include "platform/automation/PromptService.h"
 
 namespace xvekk4 {
 
