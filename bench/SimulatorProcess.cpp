@@ -31,14 +31,16 @@ SimulatorProcess::SimulatorProcess(int port, const std::vector<std::string>& opt
         close(output[0]);
         close(output[1]);
         std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
     }
     close(output[1]);
     char c = 0;
-    while (read(output[0], &c, 1) == 1 && c != '\n') devicePath_ += c;
+    while (read(output[0], &c, 1) == 1 && c != '\n')
+        devicePath_ += c;
     close(output[0]);
     if (devicePath_.empty()) throw std::runtime_error("k4sim did not start");
 }

@@ -38,7 +38,9 @@ Times Now();
 double Median(std::vector<double> values);
 
 // The wire time of `bytes` bytes at 9600 baud, 8N1 (10 bit times a byte), in ms.
-inline double WireMs(std::size_t bytes) { return static_cast<double>(bytes) * 10.0 / 9.6; }
+inline double WireMs(std::size_t bytes) {
+    return static_cast<double>(bytes) * 10.0 / 9.6;
+}
 
 // The drain that starts every exchange: one read time-out with nothing pending.
 inline constexpr double kDrainMs = 101.0;

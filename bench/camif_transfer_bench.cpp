@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <functional>
 
-#include "camif/CCamIf.h"
 #include "bench/SimulatorProcess.h"
+#include "camif/CCamIf.h"
 
 namespace {
 

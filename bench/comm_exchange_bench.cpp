@@ -29,8 +29,8 @@ int RunExchange(const Kind& kind, int round) {
 }
 
 void Measure(bool paced, int rounds) {
-    k4bench::SimulatorProcess simulator(1, paced ? std::vector<std::string>{"--pace"}
-                                                 : std::vector<std::string>{});
+    k4bench::SimulatorProcess simulator(
+        1, paced ? std::vector<std::string>{"--pace"} : std::vector<std::string>{});
     if (VekK4InitComm(1) != 0) {
         std::fprintf(stderr, "cannot open the simulated camera\n");
         std::exit(1);
@@ -49,10 +49,11 @@ void Measure(bool paced, int rounds) {
         const k4bench::Times end = k4bench::Now();
         const double floorMs = k4bench::kDrainMs + (paced ? k4bench::WireMs(kind.replyBytes) : 0.0);
         const double median = k4bench::Median(wallMs);
-        std::printf("%-8s %-10s  %4d exchanges  median %7.2f ms  floor %7.2f ms  ratio %.4f  "
-                    "CPU %.3f%% of wall\n",
-                    paced ? "paced" : "instant", kind.name, rounds, median, floorMs,
-                    median / floorMs, 100.0 * (end.cpu - start.cpu) / (end.wall - start.wall));
+        std::printf(
+            "%-8s %-10s  %4d exchanges  median %7.2f ms  floor %7.2f ms  ratio %.4f  "
+            "CPU %.3f%% of wall\n",
+            paced ? "paced" : "instant", kind.name, rounds, median, floorMs, median / floorMs,
+            100.0 * (end.cpu - start.cpu) / (end.wall - start.wall));
     }
     VekK4ExitComm(1);
 }

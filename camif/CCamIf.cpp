@@ -13,27 +13,36 @@ constexpr int kWrite = 1;
 
 // Fixed visiting orders of the whole-set transfers.
 constexpr std::array kReadAllOrder{
-    CameraSetting::kShutterSpeed,     CameraSetting::kBinning,
-    CameraSetting::kPartialScan,      CameraSetting::kTriggerType,
-    CameraSetting::kTriggerPolarity,  CameraSetting::kWhiteClip,
-    CameraSetting::kBlackLevel,       CameraSetting::kRearPotSelect,
-    CameraSetting::kManualGainLevel,  CameraSetting::kEENWEN,
-    CameraSetting::kAGCLevel,         CameraSetting::kGainControl,
-    CameraSetting::kGamma,            CameraSetting::kProgrammableExposure,
-    CameraSetting::kShutterMode,      CameraSetting::kWENPolarity,
-    CameraSetting::kHDSynchronous,    CameraSetting::kSyncSignalOutput,
+    CameraSetting::kShutterSpeed,    CameraSetting::kBinning,
+    CameraSetting::kPartialScan,     CameraSetting::kTriggerType,
+    CameraSetting::kTriggerPolarity, CameraSetting::kWhiteClip,
+    CameraSetting::kBlackLevel,      CameraSetting::kRearPotSelect,
+    CameraSetting::kManualGainLevel, CameraSetting::kEENWEN,
+    CameraSetting::kAGCLevel,        CameraSetting::kGainControl,
+    CameraSetting::kGamma,           CameraSetting::kProgrammableExposure,
+    CameraSetting::kShutterMode,     CameraSetting::kWENPolarity,
+    CameraSetting::kHDSynchronous,   CameraSetting::kSyncSignalOutput,
     CameraSetting::kPixelClockOut,
 };
 constexpr std::array kWriteAllOrder{
-    CameraSetting::kWENPolarity,      CameraSetting::kBinning,
-    CameraSetting::kTriggerPolarity,  CameraSetting::kPartialScan,
-    CameraSetting::kTriggerType,      CameraSetting::kWhiteClip,
-    CameraSetting::kBlackLevel,       CameraSetting::kManualGainLevel,
-    CameraSetting::kEENWEN,           CameraSetting::kAGCLevel,
-    CameraSetting::kGainControl,      CameraSetting::kGamma,
-    CameraSetting::kProgrammableExposure, CameraSetting::kRearPotSelect,
-    CameraSetting::kShutterMode,      CameraSetting::kShutterSpeed,
-    CameraSetting::kHDSynchronous,    CameraSetting::kSyncSignalOutput,
+    CameraSetting::kWENPolarity,
+    CameraSetting::kBinning,
+    CameraSetting::kTriggerPolarity,
+    CameraSetting::kPartialScan,
+    CameraSetting::kTriggerType,
+    CameraSetting::kWhiteClip,
+    CameraSetting::kBlackLevel,
+    CameraSetting::kManualGainLevel,
+    CameraSetting::kEENWEN,
+    CameraSetting::kAGCLevel,
+    CameraSetting::kGainControl,
+    CameraSetting::kGamma,
+    CameraSetting::kProgrammableExposure,
+    CameraSetting::kRearPotSelect,
+    CameraSetting::kShutterMode,
+    CameraSetting::kShutterSpeed,
+    CameraSetting::kHDSynchronous,
+    CameraSetting::kSyncSignalOutput,
     CameraSetting::kPixelClockOut,
 };
 static_assert(kReadAllOrder.size() == kCameraSettingCount);
@@ -96,7 +105,7 @@ struct CCamIf::SettingRow {
     std::string CCamIf::*text;          // text member of a list-valued setting, or null
     const camif::OptionTable* options;  // write check of a list-valued setting, or null
     CameraCommand command;
-    bool bracketsReceiving;             // the read reports Receiving around its query
+    bool bracketsReceiving;  // the read reports Receiving around its query
     void (CCamIf::*hook)();
 };
 
@@ -107,11 +116,9 @@ const CCamIf::SettingRow& CCamIf::RowOf(CameraSetting setting) {
          &camif::kShutterSpeedOptions, VEKK4_CMD_SHUTTER_SPEED, true,
          &CCamIf::OnShutterSpeedChanged},
         {S::kTriggerType, &CCamIf::TriggerTypeIndex, &CCamIf::TriggerTypeStr,
-         &camif::kTriggerTypeOptions, VEKK4_CMD_TRIGGER_TYPE, true,
-         &CCamIf::OnTriggerTypeChanged},
+         &camif::kTriggerTypeOptions, VEKK4_CMD_TRIGGER_TYPE, true, &CCamIf::OnTriggerTypeChanged},
         {S::kPartialScan, &CCamIf::PartialScanIndex, &CCamIf::PartialScanStr,
-         &camif::kPartialScanOptions, VEKK4_CMD_PARTIAL_SCAN, true,
-         &CCamIf::OnPartialScanChanged},
+         &camif::kPartialScanOptions, VEKK4_CMD_PARTIAL_SCAN, true, &CCamIf::OnPartialScanChanged},
         {S::kBinning, &CCamIf::BinningIndex, &CCamIf::BinningStr, &camif::kBinningOptions,
          VEKK4_CMD_BINNING, true, &CCamIf::OnBinningChanged},
         {S::kTriggerPolarity, &CCamIf::TriggerPolarity, nullptr, nullptr,
@@ -120,8 +127,8 @@ const CCamIf::SettingRow& CCamIf::RowOf(CameraSetting setting) {
          &CCamIf::OnWENPolarityChanged},
         {S::kEENWEN, &CCamIf::EENWEN, nullptr, nullptr, VEKK4_CMD_EEN_WEN, true,
          &CCamIf::OnEENWENChanged},
-        {S::kRearPotSelect, &CCamIf::RearPotSelect, nullptr, nullptr,
-         VEKK4_CMD_REAR_POT_SELECT, true, &CCamIf::OnRearPotSelectChanged},
+        {S::kRearPotSelect, &CCamIf::RearPotSelect, nullptr, nullptr, VEKK4_CMD_REAR_POT_SELECT,
+         true, &CCamIf::OnRearPotSelectChanged},
         {S::kGamma, &CCamIf::Gamma, nullptr, nullptr, VEKK4_CMD_GAMMA, true,
          &CCamIf::OnGammaChanged},
         {S::kAGCLevel, &CCamIf::AGCLevel, nullptr, nullptr, VEKK4_CMD_AGC_LEVEL, true,
@@ -146,22 +153,32 @@ const CCamIf::SettingRow& CCamIf::RowOf(CameraSetting setting) {
         {S::kPixelClockOut, &CCamIf::PixelClockOut, nullptr, nullptr, VEKK4_CMD_PIXEL_CLOCK_OUT,
          true, &CCamIf::OnPixelClockOutChanged},
     }};
-    static_assert([] {
-        for (std::size_t i = 0; i < kRows.size(); ++i) {
-            if (kRows[i].setting != static_cast<CameraSetting>(i)) return false;
-        }
-        return true;
-    }(), "rows must follow the order of CameraSetting");
+    static_assert(
+        [] {
+            for (std::size_t i = 0; i < kRows.size(); ++i) {
+                if (kRows[i].setting != static_cast<CameraSetting>(i)) return false;
+            }
+            return true;
+        }(),
+        "rows must follow the order of CameraSetting");
     return kRows[static_cast<std::size_t>(setting)];
 }
 
-CCamIf::~CCamIf() { Disconnect(); }
+CCamIf::~CCamIf() {
+    Disconnect();
+}
 
 // ---- Hooks: the base versions.
 void CCamIf::OnOnlineStatusChanged(int) {}
-void CCamIf::OnSynchronizedStatusChanged(int synchronized) { Synchronized = synchronized; }
-void CCamIf::OnSendingToCamStatusChanged(int sending) { Sending = sending; }
-void CCamIf::OnReceiveFromCamStatusChanged(int receiving) { Receiving = receiving; }
+void CCamIf::OnSynchronizedStatusChanged(int synchronized) {
+    Synchronized = synchronized;
+}
+void CCamIf::OnSendingToCamStatusChanged(int sending) {
+    Sending = sending;
+}
+void CCamIf::OnReceiveFromCamStatusChanged(int receiving) {
+    Receiving = receiving;
+}
 void CCamIf::OnComPortChanged() {}
 void CCamIf::OnShutterSpeedChanged() {}
 void CCamIf::OnTriggerTypeChanged() {}
@@ -259,7 +276,9 @@ void CCamIf::ReportExchange(int direction, std::string_view mnemonic, int value,
 }
 
 // ---- Single settings.
-int& CCamIf::ValueOf(CameraSetting setting) { return this->*RowOf(setting).value; }
+int& CCamIf::ValueOf(CameraSetting setting) {
+    return this->*RowOf(setting).value;
+}
 
 void CCamIf::StoreSetting(CameraSetting setting, int value) {
     const SettingRow& row = RowOf(setting);
@@ -267,7 +286,9 @@ void CCamIf::StoreSetting(CameraSetting setting, int value) {
     if (row.text != nullptr) this->*row.text = std::string(row.options->TextAt(value));
 }
 
-void CCamIf::NotifySettingChanged(CameraSetting setting) { (this->*RowOf(setting).hook)(); }
+void CCamIf::NotifySettingChanged(CameraSetting setting) {
+    (this->*RowOf(setting).hook)();
+}
 
 int CCamIf::ReadSetting(CameraSetting setting) {
     const SettingRow& row = RowOf(setting);
@@ -303,7 +324,8 @@ int CCamIf::WriteSetting(CameraSetting setting, int value) {
 int CCamIf::ReadAll() {
     if (!Online) return -6;
     StepOutcome outcome;
-    for (const CameraSetting setting : kReadAllOrder) outcome.Record(ReadSetting(setting));
+    for (const CameraSetting setting : kReadAllOrder)
+        outcome.Record(ReadSetting(setting));
     outcome.Record(ReadEEPROMCurrentArea());
     outcome.Record(ReadFirmwareVersion());
     if (HasIdentityTexts()) {
@@ -384,8 +406,8 @@ int CCamIf::ReadFirmwareVersion() {
 }
 
 int CCamIf::ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
-                             std::string_view mnemonic, std::string& store,
-                             void (CCamIf::*hook)(), std::string* copyOut) {
+                             std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
+                             std::string* copyOut) {
     std::string buffer(bufferSize, '\0');
     OnReceiveFromCamStatusChanged(1);
     const int result = query(ComPort, buffer.data());

@@ -197,8 +197,8 @@ private:
     void NotifySettingChanged(CameraSetting setting);
     // The identity-text reads share one shape; `store` receives the text on success.
     int ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
-                         std::string_view mnemonic, std::string& store,
-                         void (CCamIf::*hook)(), std::string* copyOut);
+                         std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
+                         std::string* copyOut);
     bool HasIdentityTexts() const { return FirmwareVersion >= kFirstFirmwareWithIdentity; }
 
     // Counts Connect calls, so that a Connect can tell when a hook connected on its own.

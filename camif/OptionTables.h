@@ -34,15 +34,19 @@ private:
 };
 
 inline constexpr std::array<std::string_view, 16> kShutterSpeedTexts{
-    "OFF",     "1/30",    "1/60",    "1/100",   "1/250",    "1/500",    "1/1000",   "1/2000",
-    "1/4000",  "1/8000",  "1/20000", "1/40000", "1/80000",  "1/120000", "1/160000", "1/200000"};
-inline constexpr std::array<std::string_view, 7> kTriggerTypeTexts{
-    "Normal",     "Edge Pre-select", "Pulse Width Control", "Frame Delay Readout",
-    "Long Time Exposure", "Start-Stop", "Smearless"};
-inline constexpr std::array<std::string_view, 4> kPartialScanTexts{
-    "Full Frame", "1/2 Partial", "1/3 Partial", "1/6 Partial"};
-inline constexpr std::array<std::string_view, 4> kBinningTexts{
-    "Binning OFF", "Vertical Binning", "Horizontal Binning", "V+H Binning"};
+    "OFF",    "1/30",   "1/60",    "1/100",   "1/250",   "1/500",    "1/1000",   "1/2000",
+    "1/4000", "1/8000", "1/20000", "1/40000", "1/80000", "1/120000", "1/160000", "1/200000"};
+inline constexpr std::array<std::string_view, 7> kTriggerTypeTexts{"Normal",
+                                                                   "Edge Pre-select",
+                                                                   "Pulse Width Control",
+                                                                   "Frame Delay Readout",
+                                                                   "Long Time Exposure",
+                                                                   "Start-Stop",
+                                                                   "Smearless"};
+inline constexpr std::array<std::string_view, 4> kPartialScanTexts{"Full Frame", "1/2 Partial",
+                                                                   "1/3 Partial", "1/6 Partial"};
+inline constexpr std::array<std::string_view, 4> kBinningTexts{"Binning OFF", "Vertical Binning",
+                                                               "Horizontal Binning", "V+H Binning"};
 
 inline constexpr OptionTable kShutterSpeedOptions{kShutterSpeedTexts};
 inline constexpr OptionTable kTriggerTypeOptions{kTriggerTypeTexts};

@@ -37,13 +37,21 @@ PortSlot* FindSlot(int portNumber) noexcept {
     return &portTable[static_cast<std::size_t>(portNumber)];
 }
 
-bool SerialLinkIo::ReadByte(std::uint8_t& byte) { return port_.ReadByte(byte); }
+bool SerialLinkIo::ReadByte(std::uint8_t& byte) {
+    return port_.ReadByte(byte);
+}
 
-bool SerialLinkIo::Write(std::string_view bytes) { return port_.WriteAll(bytes, kWriteTimeoutMs); }
+bool SerialLinkIo::Write(std::string_view bytes) {
+    return port_.WriteAll(bytes, kWriteTimeoutMs);
+}
 
-std::uint32_t SerialLinkIo::NowMs() { return platform::TickCountMs(); }
+std::uint32_t SerialLinkIo::NowMs() {
+    return platform::TickCountMs();
+}
 
-void SerialLinkIo::SleepMs(std::uint32_t durationMs) { platform::SleepMs(durationMs); }
+void SerialLinkIo::SleepMs(std::uint32_t durationMs) {
+    platform::SleepMs(durationMs);
+}
 
 int OpenPort(int portNumber) {
     std::call_once(tableResetFlag, ResetTable);

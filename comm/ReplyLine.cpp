@@ -35,7 +35,8 @@ bool ExtractQueryValue(std::string_view line, std::string_view& valueText) {
 
 int ParseDecimal(std::string_view text) {
     std::size_t pos = 0;
-    while (pos < text.size() && IsCLibrarySpace(text[pos])) ++pos;
+    while (pos < text.size() && IsCLibrarySpace(text[pos]))
+        ++pos;
     bool negative = false;
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -56,6 +57,8 @@ bool IsAcknowledgement(std::string_view line) {
     return line.find("COMPLETE") != std::string_view::npos;
 }
 
-bool IsSetEcho(std::string_view line) { return line.find('=') != std::string_view::npos; }
+bool IsSetEcho(std::string_view line) {
+    return line.find('=') != std::string_view::npos;
+}
 
 }  // namespace vekk4

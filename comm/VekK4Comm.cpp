@@ -46,7 +46,9 @@ int WithOpenPort(int portNumber, Exchange&& exchange) noexcept {
     });
 }
 
-std::string QueryLine(int code) { return std::string(VekK4CommandMnemonic(code)) + "?\r\n"; }
+std::string QueryLine(int code) {
+    return std::string(VekK4CommandMnemonic(code)) + "?\r\n";
+}
 
 // A control character in a user ID would let it carry a second command line.
 bool IsWritableUserId(std::string_view text) {

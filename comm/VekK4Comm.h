@@ -81,38 +81,40 @@ VEKK4COMM_API int VekK4SetUserID(int port, const char* text) VEKK4COMM_NOEXCEPT;
  * table; the enumeration and the lookups below are generated from it, so the
  * library and its callers share it without exporting anything.
  */
-#define VEKK4_CAMERA_COMMANDS(X)                      \
-    X(VEKK4_CMD_EB, 0, "EB", 1, 1)                    \
-    X(VEKK4_CMD_PARTIAL_SCAN, 1, "SC", 1, 1)          \
-    X(VEKK4_CMD_TRIGGER_TYPE, 2, "TR", 1, 1)          \
-    X(VEKK4_CMD_SHUTTER_SPEED, 3, "SH", 1, 1)         \
-    X(VEKK4_CMD_TRIGGER_POLARITY, 4, "TP", 1, 1)      \
-    X(VEKK4_CMD_WEN_POLARITY, 5, "WP", 1, 1)          \
-    X(VEKK4_CMD_EEN_WEN, 6, "EW", 1, 1)               \
-    X(VEKK4_CMD_REAR_POT_SELECT, 7, "RP", 1, 1)       \
-    X(VEKK4_CMD_GAMMA, 8, "GS", 1, 1)                 \
-    X(VEKK4_CMD_AGC_LEVEL, 9, "AG", 1, 1)             \
-    X(VEKK4_CMD_WHITE_CLIP, 10, "WC", 1, 1)           \
-    X(VEKK4_CMD_BLACK_LEVEL, 11, "SU", 1, 1)          \
-    X(VEKK4_CMD_MANUAL_GAIN_LEVEL, 12, "GA", 1, 1)    \
-    X(VEKK4_CMD_STORE_SETTINGS, 13, "SA", 1, 1)       \
-    X(VEKK4_CMD_LOAD_SETTINGS, 14, "LD", 1, 1)        \
-    X(VEKK4_CMD_SHUTTER_MODE, 15, "SM", 1, 1)         \
+#define VEKK4_CAMERA_COMMANDS(X)                       \
+    X(VEKK4_CMD_EB, 0, "EB", 1, 1)                     \
+    X(VEKK4_CMD_PARTIAL_SCAN, 1, "SC", 1, 1)           \
+    X(VEKK4_CMD_TRIGGER_TYPE, 2, "TR", 1, 1)           \
+    X(VEKK4_CMD_SHUTTER_SPEED, 3, "SH", 1, 1)          \
+    X(VEKK4_CMD_TRIGGER_POLARITY, 4, "TP", 1, 1)       \
+    X(VEKK4_CMD_WEN_POLARITY, 5, "WP", 1, 1)           \
+    X(VEKK4_CMD_EEN_WEN, 6, "EW", 1, 1)                \
+    X(VEKK4_CMD_REAR_POT_SELECT, 7, "RP", 1, 1)        \
+    X(VEKK4_CMD_GAMMA, 8, "GS", 1, 1)                  \
+    X(VEKK4_CMD_AGC_LEVEL, 9, "AG", 1, 1)              \
+    X(VEKK4_CMD_WHITE_CLIP, 10, "WC", 1, 1)            \
+    X(VEKK4_CMD_BLACK_LEVEL, 11, "SU", 1, 1)           \
+    X(VEKK4_CMD_MANUAL_GAIN_LEVEL, 12, "GA", 1, 1)     \
+    X(VEKK4_CMD_STORE_SETTINGS, 13, "SA", 1, 1)        \
+    X(VEKK4_CMD_LOAD_SETTINGS, 14, "LD", 1, 1)         \
+    X(VEKK4_CMD_SHUTTER_MODE, 15, "SM", 1, 1)          \
     X(VEKK4_CMD_PROGRAMMABLE_EXPOSURE, 16, "PE", 1, 1) \
-    X(VEKK4_CMD_GAIN_CONTROL, 17, "AS", 1, 1)         \
-    X(VEKK4_CMD_EEPROM_AREA, 18, "EA", 1, 1)          \
-    X(VEKK4_CMD_HD_SYNCHRONOUS, 19, "HC", 1, 1)       \
-    X(VEKK4_CMD_SYNC_SIGNAL_OUTPUT, 20, "SO", 1, 1)   \
-    X(VEKK4_CMD_PIXEL_CLOCK_OUT, 21, "PC", 1, 1)      \
-    X(VEKK4_CMD_BINNING, 22, "BI", 1, 1)              \
-    X(VEKK4_CMD_CAMERA_ID, 23, "ID", 0, 0)            \
-    X(VEKK4_CMD_MODEL_NAME, 24, "MD", 0, 0)           \
-    X(VEKK4_CMD_USER_ID, 25, "UD", 0, 0)              \
-    X(VEKK4_CMD_FIRMWARE_VERSION, 26, "VN", 1, 0)     \
+    X(VEKK4_CMD_GAIN_CONTROL, 17, "AS", 1, 1)          \
+    X(VEKK4_CMD_EEPROM_AREA, 18, "EA", 1, 1)           \
+    X(VEKK4_CMD_HD_SYNCHRONOUS, 19, "HC", 1, 1)        \
+    X(VEKK4_CMD_SYNC_SIGNAL_OUTPUT, 20, "SO", 1, 1)    \
+    X(VEKK4_CMD_PIXEL_CLOCK_OUT, 21, "PC", 1, 1)       \
+    X(VEKK4_CMD_BINNING, 22, "BI", 1, 1)               \
+    X(VEKK4_CMD_CAMERA_ID, 23, "ID", 0, 0)             \
+    X(VEKK4_CMD_MODEL_NAME, 24, "MD", 0, 0)            \
+    X(VEKK4_CMD_USER_ID, 25, "UD", 0, 0)               \
+    X(VEKK4_CMD_FIRMWARE_VERSION, 26, "VN", 1, 0)      \
     X(VEKK4_CMD_EEPROM_CURRENT_AREA, 27, "EA", 1, 0)
 
 #define VEKK4_ENUMERATOR_(name, code, mnemonic, query, set) name = code,
-typedef enum CameraCommand { VEKK4_CAMERA_COMMANDS(VEKK4_ENUMERATOR_) VEKK4_CMD_COUNT } CameraCommand;
+typedef enum CameraCommand {
+    VEKK4_CAMERA_COMMANDS(VEKK4_ENUMERATOR_) VEKK4_CMD_COUNT
+} CameraCommand;
 #undef VEKK4_ENUMERATOR_
 
 /* The two-letter mnemonic of a code, or a null pointer outside 0..27. */

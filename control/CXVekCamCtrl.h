@@ -18,9 +18,9 @@
 #include "camif/CameraSetting.h"
 #include "camif/OptionTables.h"
 #include "control/PortSearch.h"
-#include "resources/StringTable.h"
 #include "control/ToolWindowPages.h"
 #include "platform/automation/ControlBase.h"
+#include "resources/StringTable.h"
 
 namespace xvekk4 {
 

@@ -27,7 +27,9 @@ private:
     std::string log_;
 };
 
-void Step(const char* what, int result) { std::printf("%-34s -> %d\n", what, result); }
+void Step(const char* what, int result) {
+    std::printf("%-34s -> %d\n", what, result);
+}
 
 }  // namespace
 

@@ -28,17 +28,20 @@ int main(int argc, char** argv) {
         int value = 0;
         const int result = VekK4GetCameraData(port, code, &value);
         snprintf(line, sizeof line, "%s? (code %d)", VekK4CommandMnemonic(code), code);
-        if (Report(line, result) == 0) printf("%28s    %s=%d\n", "", VekK4CommandMnemonic(code), value);
+        if (Report(line, result) == 0)
+            printf("%28s    %s=%d\n", "", VekK4CommandMnemonic(code), value);
     }
 
     char text[20];
     const struct {
         const char* name;
         int (*read)(int, char*);
-    } texts[] = {{"camera ID", VekK4GetCameraID}, {"model name", VekK4GetModelName},
+    } texts[] = {{"camera ID", VekK4GetCameraID},
+                 {"model name", VekK4GetModelName},
                  {"user ID", VekK4GetUserID}};
     for (size_t i = 0; i < sizeof texts / sizeof texts[0]; ++i) {
-        if (Report(texts[i].name, texts[i].read(port, text)) == 0) printf("%28s    \"%s\"\n", "", text);
+        if (Report(texts[i].name, texts[i].read(port, text)) == 0)
+            printf("%28s    \"%s\"\n", "", text);
     }
 
     Report("SH=5 (shutter 1/500)", VekK4SendCameraData(port, VEKK4_CMD_SHUTTER_SPEED, 5));

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/k4ctl/CallSyntax.h"
 #include "platform/automation/Argument.h"
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/InterfaceDescription.h"
 #include "platform/automation/Variant.h"
-#include "hosts/k4ctl/CallSyntax.h"
 
 namespace k4ctl {
 

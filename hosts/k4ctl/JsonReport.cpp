@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/automation/InterfaceDescription.h"
 #include "hosts/k4ctl/JsonLine.h"
+#include "platform/automation/InterfaceDescription.h"
 
 namespace k4ctl {
 namespace {

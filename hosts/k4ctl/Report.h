@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/k4ctl/CallResolution.h"
+#include "hosts/k4ctl/CallSyntax.h"
+#include "hosts/k4ctl/ExitStatus.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/ControlBase.h"
 #include "platform/automation/EventSink.h"
 #include "platform/automation/PromptService.h"
 #include "platform/automation/Status.h"
 #include "platform/automation/Variant.h"
-#include "hosts/k4ctl/CallResolution.h"
-#include "hosts/k4ctl/CallSyntax.h"
-#include "hosts/k4ctl/ExitStatus.h"
 
 namespace k4ctl {
 

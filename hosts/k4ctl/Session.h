@@ -9,11 +9,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "hosts/k4ctl/CallResolution.h"
+#include "hosts/k4ctl/Report.h"
 #include "platform/automation/ConsolePrompts.h"
 #include "platform/automation/ControlBase.h"
 #include "platform/automation/EventSink.h"
-#include "hosts/k4ctl/CallResolution.h"
-#include "hosts/k4ctl/Report.h"
 
 namespace k4ctl {
 

@@ -84,7 +84,9 @@ std::filesystem::path ResolveComPort(int portNumber) {
     return "/dev/ttyS" + std::to_string(portNumber - 1);
 }
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort() {
+    Close();
+}
 
 SerialPort::SerialPort(SerialPort&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
 

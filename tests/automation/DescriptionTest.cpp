@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/automation/ToyControl.h"
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/ScriptedPrompts.h"
+#include "tests/automation/ToyControl.h"
 
 namespace toy {
 namespace {

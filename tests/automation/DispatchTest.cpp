@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/automation/TestHelpers.h"
-#include "tests/automation/ToyControl.h"
 #include "platform/automation/Dispatcher.h"
 #include "platform/automation/ScriptedPrompts.h"
+#include "tests/automation/TestHelpers.h"
+#include "tests/automation/ToyControl.h"
 
 namespace toy {
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/automation/ScriptedPrompts.h"
 #include "tests/automation/TestHelpers.h"
 #include "tests/automation/ToyControl.h"
-#include "platform/automation/ScriptedPrompts.h"
 
 namespace toy {
 namespace {

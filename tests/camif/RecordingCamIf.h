@@ -46,8 +46,8 @@ public:
     using CCamIf::ShutterMode;
     using CCamIf::ShutterSpeedIndex;
     using CCamIf::ShutterSpeedStr;
-    using CCamIf::SyncSignalOutput;
     using CCamIf::Synchronized;
+    using CCamIf::SyncSignalOutput;
     using CCamIf::TriggerPolarity;
     using CCamIf::TriggerTypeIndex;
     using CCamIf::TriggerTypeStr;
@@ -70,7 +70,8 @@ public:
     }
     std::string AllMessages() const {
         std::string all;
-        for (const auto& message : messages) all += message;
+        for (const auto& message : messages)
+            all += message;
         return all;
     }
 
@@ -93,7 +94,9 @@ public:
     }
 
 #define K4TEST_RECORD_HOOK(hook) \
-    void hook() override { Record(#hook); }
+    void hook() override {       \
+        Record(#hook);           \
+    }
     K4TEST_RECORD_HOOK(OnComPortChanged)
     K4TEST_RECORD_HOOK(OnShutterSpeedChanged)
     K4TEST_RECORD_HOOK(OnTriggerTypeChanged)

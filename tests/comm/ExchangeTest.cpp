@@ -73,7 +73,8 @@ TEST(ReadReplyLine, EchoRestartsTheDeadlineButEchoesCannotHangTheCaller) {
     {
         SCOPED_TRACE("an echo every 500 ms for ever: -7 after the echo bound");
         FakeLink link;
-        for (std::uint32_t at = 100; at < 10000; at += 500) link.Arrive("SC?\r\n", at);
+        for (std::uint32_t at = 100; at < 10000; at += 500)
+            link.Arrive("SC?\r\n", at);
         const std::uint32_t start = link.NowMs();
         std::string line;
         EXPECT_EQ(ReadReplyLine(link, line), ReplyStatus::kTimeout);

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/SimulatedCamera.h"
-#include "tests/support/TestEnvironment.h"
 #include "comm/VekK4Comm.h"
 #include "sim/SimulatedCamera.h"
+#include "tests/support/SimulatedCamera.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace k4test {
 
@@ -29,7 +29,8 @@ class LibraryTest : public ::testing::Test {
 protected:
     void SetUp() override { StartCamera({}); }
     void TearDown() override {
-        for (int port = 1; port <= 255; ++port) VekK4ExitComm(port);
+        for (int port = 1; port <= 255; ++port)
+            VekK4ExitComm(port);
     }
 
     void StartCamera(k4sim::SimulatorOptions options, int port = 1) {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <thread>
 
-#include "tests/support/HeldByChild.h"
 #include "tests/comm/LibraryFixture.h"
+#include "tests/support/HeldByChild.h"
 
 namespace k4test {
 namespace {
@@ -162,8 +162,8 @@ TEST_F(LibraryTest, SetWithAndWithoutEchoAndRefusals) {
         EXPECT_EQ(VekK4SendCameraData(1, VEKK4_CMD_SHUTTER_SPEED, 6), -4);
         camera_->InjectFault("SH=", Fault::Silent());
         EXPECT_EQ(VekK4SendCameraData(1, VEKK4_CMD_SHUTTER_SPEED, 6), -7);
-        EXPECT_EQ(Received(), (std::vector<std::string>{"SH=5\r\n", "SH?\r\n", "SH=6\r\n",
-                                                        "SH=6\r\n"}));
+        EXPECT_EQ(Received(),
+                  (std::vector<std::string>{"SH=5\r\n", "SH?\r\n", "SH=6\r\n", "SH=6\r\n"}));
         VekK4ExitComm(1);
     }
 }
@@ -260,14 +260,16 @@ TEST_F(LibraryTest, ThreadsOnOnePortExchangeWholeLinesOneAfterAnother) {
             for (int round = 0; round < kRounds; ++round) {
                 int value = -1;
                 if (t % 2 == 0) {
-                    if (VekK4SendCameraData(1, VEKK4_CMD_AGC_LEVEL, t * 10 + round) != 0) ++failures;
+                    if (VekK4SendCameraData(1, VEKK4_CMD_AGC_LEVEL, t * 10 + round) != 0)
+                        ++failures;
                 } else if (VekK4GetCameraData(1, VEKK4_CMD_AGC_LEVEL, &value) != 0) {
                     ++failures;
                 }
             }
         });
     }
-    for (auto& thread : threads) thread.join();
+    for (auto& thread : threads)
+        thread.join();
     EXPECT_EQ(failures, 0);
     const auto lines = Received();
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kRounds));

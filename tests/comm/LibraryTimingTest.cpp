@@ -19,9 +19,9 @@ TEST_F(LibraryTest, DrainDiscardsAByte90MsIntoItAndLastsItsReadTimeOut) {
     EXPECT_EQ(value, 5);
     const auto lines = camera_->ReceivedLines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(lines[0].arrival - start)
-                  .count(),
-              90 + 101 - 5);
+    EXPECT_GE(
+        std::chrono::duration_cast<std::chrono::milliseconds>(lines[0].arrival - start).count(),
+        90 + 101 - 5);
 }
 
 TEST_F(LibraryTest, NoReplyGivesMinus7AfterTheDeadline) {

@@ -37,7 +37,8 @@ struct Pty {
     std::string device;
     Pty() {
         char name[128] = {};
-        if (openpty(&master, &slave, name, nullptr, nullptr) != 0) throw std::runtime_error("openpty");
+        if (openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty");
         device = name;
     }
     ~Pty() {
@@ -64,7 +65,8 @@ struct Pty {
 std::string ReadAvailable(SerialPort& port, std::size_t count) {
     std::string bytes;
     std::uint8_t byte = 0;
-    while (bytes.size() < count && port.ReadByte(byte)) bytes.push_back(static_cast<char>(byte));
+    while (bytes.size() < count && port.ReadByte(byte))
+        bytes.push_back(static_cast<char>(byte));
     return bytes;
 }
 
@@ -203,7 +205,8 @@ TEST(SerialPort, SignalsDuringAWaitResumeWithTheTimeThatIsLeft) {
     sigaction(SIGUSR1, &previous, nullptr);
 
     EXPECT_FALSE(got);
-    EXPECT_GE(elapsed, SerialPort::kByteReadTimeoutMs - 1) << "a signal must not cut the wait short";
+    EXPECT_GE(elapsed, SerialPort::kByteReadTimeoutMs - 1)
+        << "a signal must not cut the wait short";
     EXPECT_LT(elapsed, 400) << "nor restart it from the beginning";
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "comm/Exchange.h"
-#include "tests/comm/FakeLink.h"
 #include "comm/ReplyLine.h"
+#include "tests/comm/FakeLink.h"
 
 namespace {
 

@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "control/CXVekCamCtrl.h"
-#include "tests/support/SimulatedCamera.h"
-#include "tests/support/TestEnvironment.h"
 #include "comm/VekK4Comm.h"
+#include "control/CXVekCamCtrl.h"
 #include "control/XVekK4TypeLib.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/ScriptedPrompts.h"
+#include "tests/support/SimulatedCamera.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace k4test {
 

@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/control/ControlFixture.h"
 #include "platform/profile/PrivateProfile.h"
+#include "tests/control/ControlFixture.h"
 
 namespace k4test {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "tests/control/ControlFixture.h"
 #include "control/PortSearch.h"
+#include "tests/control/ControlFixture.h"
 
 namespace k4test {
 namespace {

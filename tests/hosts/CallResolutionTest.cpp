@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/automation/ToyControl.h"
-#include "platform/automation/ScriptedPrompts.h"
 #include "hosts/k4ctl/CallResolution.h"
+#include "platform/automation/ScriptedPrompts.h"
+#include "tests/automation/ToyControl.h"
 
 namespace {
 

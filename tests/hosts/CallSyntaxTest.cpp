@@ -83,13 +83,22 @@ struct RefusalCase {
 
 TEST(CallSyntax, RefusesWhatIsNoCallAtTheFaultyColumn) {
     const RefusalCase cases[] = {
-        {"", std::nullopt}, {"   ", std::nullopt}, {"1Level", 1},     {"=5", 1},
-        {"Level 5", 7},     {"Level(", 7},         {"Level(1", 8},    {"Level(1,)", 9},
-        {"Level(,1)", 7},   {"Level(1) x", 10},    {R"(F("abc))", 3},  // unterminated quote, at its
-                                                                       // start
-        {R"(F("a\n"))", 5},                                            // only \" and \\ are escapes
-        {R"(F(a"b"))", 4},                                             // a quote inside raw text
-        {"F(_:)", 5},       {"F(\"a\" b)", 7},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"1Level", 1},
+        {"=5", 1},
+        {"Level 5", 7},
+        {"Level(", 7},
+        {"Level(1", 8},
+        {"Level(1,)", 9},
+        {"Level(,1)", 7},
+        {"Level(1) x", 10},
+        {R"(F("abc))", 3},   // unterminated quote, at its
+                             // start
+        {R"(F("a\n"))", 5},  // only \" and \\ are escapes
+        {R"(F(a"b"))", 4},   // a quote inside raw text
+        {"F(_:)", 5},
+        {"F(\"a\" b)", 7},
     };
     for (const RefusalCase& refusal : cases) {
         SCOPED_TRACE(refusal.text);

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/automation/ToyControl.h"
 #include "hosts/k4ctl/Program.h"
+#include "tests/automation/ToyControl.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The file layer: atomic replacement, the early write check, the lock file and the
 // text of FileError.
 #include <atomic>
-#include <climits>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -17,11 +17,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/profile/FileHelpers.h"
-#include "tests/support/TestEnvironment.h"
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
+#include "tests/profile/FileHelpers.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace {
 

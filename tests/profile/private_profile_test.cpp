@@ -17,9 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/profile/PrivateProfile.h"
 #include "tests/profile/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
-#include "platform/profile/PrivateProfile.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/StateFile.h"
 #include "tests/sim/RawClient.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
-#include "sim/StateFile.h"
 
 namespace k4sim {
 namespace {

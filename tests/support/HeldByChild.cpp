@@ -32,7 +32,9 @@ HeldByChild::HeldByChild(const std::function<bool()>& acquire) {
     acquired_ = status == 'y';
 }
 
-HeldByChild::~HeldByChild() { Release(); }
+HeldByChild::~HeldByChild() {
+    Release();
+}
 
 void HeldByChild::Release() {
     if (child_ < 0) return;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TestEnvironment.h"
 #include "sim/SimulatedCamera.h"
+#include "tests/support/TestEnvironment.h"
 
 namespace k4test {
 

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "comm/VekK4Comm.h"
 #include "tests/camif/RecordingCamIf.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
-#include "comm/VekK4Comm.h"
 
 namespace k4test {
 
@@ -29,7 +29,8 @@ protected:
     CamIfTest() { StartCamera(1, {}); }
     ~CamIfTest() override {
         cam_.reset();
-        for (int port = 1; port <= 16; ++port) VekK4ExitComm(port);
+        for (int port = 1; port <= 16; ++port)
+            VekK4ExitComm(port);
     }
 
     k4sim::SimulatedCamera& StartCamera(int port, k4sim::SimulatorOptions options) {

@@ -17,13 +17,32 @@ TEST(CamIfInitialState, EveryNumberZeroAndTheFirstOptionTexts) {
     EXPECT_EQ(cam.TriggerTypeStr, "Normal");
     EXPECT_EQ(cam.PartialScanStr, "Full Frame");
     EXPECT_EQ(cam.BinningStr, "Binning OFF");
-    for (const int value :
-         {cam.Online, cam.Synchronized, cam.Sending, cam.Receiving, cam.ComPort,
-          cam.ShutterSpeedIndex, cam.TriggerTypeIndex, cam.TriggerPolarity, cam.WENPolarity,
-          cam.EENWEN, cam.HDSynchronous, cam.ShutterMode, cam.ProgrammableExposure,
-          cam.GainControl, cam.RearPotSelect, cam.SyncSignalOutput, cam.PixelClockOut, cam.Gamma,
-          cam.PartialScanIndex, cam.BinningIndex, cam.WhiteClip, cam.BlackLevel,
-          cam.ManualGainLevel, cam.AGCLevel, cam.FirmwareVersion, cam.EEPROMCurrentArea}) {
+    for (const int value : {cam.Online,
+                            cam.Synchronized,
+                            cam.Sending,
+                            cam.Receiving,
+                            cam.ComPort,
+                            cam.ShutterSpeedIndex,
+                            cam.TriggerTypeIndex,
+                            cam.TriggerPolarity,
+                            cam.WENPolarity,
+                            cam.EENWEN,
+                            cam.HDSynchronous,
+                            cam.ShutterMode,
+                            cam.ProgrammableExposure,
+                            cam.GainControl,
+                            cam.RearPotSelect,
+                            cam.SyncSignalOutput,
+                            cam.PixelClockOut,
+                            cam.Gamma,
+                            cam.PartialScanIndex,
+                            cam.BinningIndex,
+                            cam.WhiteClip,
+                            cam.BlackLevel,
+                            cam.ManualGainLevel,
+                            cam.AGCLevel,
+                            cam.FirmwareVersion,
+                            cam.EEPROMCurrentArea}) {
         EXPECT_EQ(value, 0);
     }
     EXPECT_EQ(cam.UserID, "");
@@ -56,10 +75,9 @@ TEST_F(CamIfTest, SwitchingPortsClosesTheOldOneFirst) {
     StartCamera(2, {});
     ConnectCamera(1);
     EXPECT_EQ(cam_->Connect(2), 0);
-    EXPECT_EQ(cam_->calls,
-              (Calls{"OnSynchronizedStatusChanged(0)", "OnOnlineStatusChanged(0)", "OnComPortChanged",
-                     "OnSendingToCamStatusChanged(1)", "OnSendingToCamStatusChanged(0)",
-                     "OnOnlineStatusChanged(1)"}));
+    EXPECT_EQ(cam_->calls, (Calls{"OnSynchronizedStatusChanged(0)", "OnOnlineStatusChanged(0)",
+                                  "OnComPortChanged", "OnSendingToCamStatusChanged(1)",
+                                  "OnSendingToCamStatusChanged(0)", "OnOnlineStatusChanged(1)"}));
     EXPECT_EQ(VekK4ExitComm(1), -6) << "COM1 was closed";
     EXPECT_EQ(cam_->ComPort, 2);
 }
@@ -132,7 +150,8 @@ TEST_F(CamIfTest, ListIndexOutsideItsTableFailsTheRead) {
     EXPECT_EQ(cam_->ShutterSpeedIndex, 3);
     EXPECT_EQ(cam_->ShutterSpeedStr, "1/100");
     EXPECT_EQ(cam_->messages, Calls{"SH?\r\n" + kUnknownText + "\r\n"});
-    for (const auto& call : cam_->calls) EXPECT_NE(call, "OnShutterSpeedChanged");
+    for (const auto& call : cam_->calls)
+        EXPECT_NE(call, "OnShutterSpeedChanged");
     EXPECT_EQ(cam_->Online, 1) << "the probe after the failure still answers";
 }
 
@@ -147,25 +166,52 @@ TEST_F(CamIfTest, LogTextsOfReadsAndWrites) {
         int result;
         std::string log;
     } cases[] = {
-        {"read", [](auto& c) { return c.ReadShutterSpeed(); }, nullptr, {}, 0,
-         "SH?\r\nSH=5\r\n"},
-        {"write", [](auto& c) { return c.WriteShutterSpeed(5); }, nullptr, {}, 0,
+        {"read", [](auto& c) { return c.ReadShutterSpeed(); }, nullptr, {}, 0, "SH?\r\nSH=5\r\n"},
+        {"write",
+         [](auto& c) { return c.WriteShutterSpeed(5); },
+         nullptr,
+         {},
+         0,
          "SH=5\r\nCOMPLETE\r\n"},
         {"write timeout", [](auto& c) { return c.WriteShutterSpeed(5); }, "SH=", Fault::Silent(),
          -7, "SH=5\r\n" + kTimeoutText + "\r\n"},
-        {"write refused", [](auto& c) { return c.WriteWhiteClip(300); }, nullptr, {}, -4,
+        {"write refused",
+         [](auto& c) { return c.WriteWhiteClip(300); },
+         nullptr,
+         {},
+         -4,
          "WC=300\r\n" + kUnknownText + "\r\n"},
         {"read timeout", [](auto& c) { return c.ReadGamma(); }, "GS?", Fault::Silent(), -7,
          "GS?\r\n" + kTimeoutText + "\r\n"},
-        {"empty user ID", [](auto& c) { return c.WriteUserID(""); }, nullptr, {}, 0,
+        {"empty user ID",
+         [](auto& c) { return c.WriteUserID(""); },
+         nullptr,
+         {},
+         0,
          "UD=\r\nCOMPLETE\r\n"},
-        {"user ID", [](auto& c) { return c.WriteUserID("Line 3"); }, nullptr, {}, 0,
+        {"user ID",
+         [](auto& c) { return c.WriteUserID("Line 3"); },
+         nullptr,
+         {},
+         0,
          "UD=Line 3\r\nCOMPLETE\r\n"},
-        {"user ID the library refuses", [](auto& c) { return c.WriteUserID("A\r\nSH=1"); },
-         nullptr, {}, -1, "UD=A\\x0D\\x0ASH=1\r\n\r\n"},
-        {"store", [](auto& c) { return c.StoreSettingsToArea(7); }, nullptr, {}, -4,
+        {"user ID the library refuses",
+         [](auto& c) { return c.WriteUserID("A\r\nSH=1"); },
+         nullptr,
+         {},
+         -1,
+         "UD=A\\x0D\\x0ASH=1\r\n\r\n"},
+        {"store",
+         [](auto& c) { return c.StoreSettingsToArea(7); },
+         nullptr,
+         {},
+         -4,
          "SA=7\r\n" + kUnknownText + "\r\n"},
-        {"firmware", [](auto& c) { return c.ReadFirmwareVersion(); }, nullptr, {}, 0,
+        {"firmware",
+         [](auto& c) { return c.ReadFirmwareVersion(); },
+         nullptr,
+         {},
+         0,
          "VN?\r\nVN=131\r\n"},
     };
     for (const Case& c : cases) {
@@ -177,7 +223,8 @@ TEST_F(CamIfTest, LogTextsOfReadsAndWrites) {
         EXPECT_EQ(cam_->messages.front(), c.log);
         EXPECT_EQ(cam_->Online, 1);
     }
-    EXPECT_EQ(cam_->UserID, "A\r\nSH=1") << "a refused user ID stays stored, as every write's value";
+    EXPECT_EQ(cam_->UserID, "A\r\nSH=1")
+        << "a refused user ID stays stored, as every write's value";
 }
 
 TEST_F(CamIfTest, ReportExchangeTexts) {
@@ -218,7 +265,8 @@ TEST_F(CamIfTest, ReadsGoOutOfflineWritesStayLocal) {
     EXPECT_EQ(cam_->BlackLevel, 100);
     EXPECT_EQ(cam_->ShutterSpeedStr, "1/250");
     EXPECT_EQ(cam_->UserID, "cam");
-    EXPECT_EQ(cam_->calls, (Calls{"OnBlackLevelChanged", "OnShutterSpeedChanged", "OnUserIDChanged"}));
+    EXPECT_EQ(cam_->calls,
+              (Calls{"OnBlackLevelChanged", "OnShutterSpeedChanged", "OnUserIDChanged"}));
     // Operations that check Online first.
     EXPECT_EQ(cam_->ReadAll(), -6);
     EXPECT_EQ(cam_->WriteAll(), -6);
@@ -232,8 +280,9 @@ TEST_F(CamIfTest, ReadsGoOutOfflineWritesStayLocal) {
     EXPECT_EQ(cam_->ReadCameraID(text), -6);
     EXPECT_EQ(cam_->ReadBlackLevel(), -6);
     EXPECT_EQ(text, "kept");
-    EXPECT_EQ(cam_->messages, (Calls{"VN?\r\n" + kOfflineText + "\r\n", "ID?\r\n" + kOfflineText + "\r\n",
-                                     "SU?\r\n" + kOfflineText + "\r\n"}));
+    EXPECT_EQ(cam_->messages,
+              (Calls{"VN?\r\n" + kOfflineText + "\r\n", "ID?\r\n" + kOfflineText + "\r\n",
+                     "SU?\r\n" + kOfflineText + "\r\n"}));
 }
 
 // A hook that connects on its own owns the connection: the outer Connect returns the
@@ -262,7 +311,8 @@ TEST_F(CamIfTest, HookThatConnectsOnItsOwnDuringConnect) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.reconnectingHook) + " #" + std::to_string(c.occurrence) +
                      " of Connect(" + std::to_string(c.outerPort) + ") to COM" +
-                     std::to_string(c.nestedPort) + (c.connectedBefore ? ", connected before" : ""));
+                     std::to_string(c.nestedPort) +
+                     (c.connectedBefore ? ", connected before" : ""));
         StartCamera(2, {});
         StartCamera(3, {});
         if (c.connectedBefore) ConnectCamera(1);
@@ -282,12 +332,12 @@ TEST_F(CamIfTest, HookThatConnectsOnItsOwnDuringConnect) {
         EXPECT_EQ(result == 0, online);
         EXPECT_EQ(cam_->ComPort, c.nestedPort);
         EXPECT_EQ(cam_->Online, online ? 1 : 0);
-        const auto lastOnlineHook =
-            std::find_if(cam_->calls.rbegin(), cam_->calls.rend(), [](const std::string& call) {
-                return call.starts_with("OnOnlineStatusChanged(");
-            });
+        const auto lastOnlineHook = std::find_if(
+            cam_->calls.rbegin(), cam_->calls.rend(),
+            [](const std::string& call) { return call.starts_with("OnOnlineStatusChanged("); });
         ASSERT_NE(lastOnlineHook, cam_->calls.rend());
-        EXPECT_EQ(*lastOnlineHook, online ? "OnOnlineStatusChanged(1)" : "OnOnlineStatusChanged(0)");
+        EXPECT_EQ(*lastOnlineHook,
+                  online ? "OnOnlineStatusChanged(1)" : "OnOnlineStatusChanged(0)");
         EXPECT_EQ(VekK4ExitComm(1), -6);
         EXPECT_EQ(VekK4ExitComm(c.outerPort), -6)
             << "no second port left open behind the nested connect";

@@ -4,19 +4,18 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/camif/exchange/CamIfFixture.h"
 #include "sim/CameraModel.h"
+#include "tests/camif/exchange/CamIfFixture.h"
 
 namespace k4test {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines kReadAllSettingLines{"SH?\r\n", "BI?\r\n", "SC?\r\n", "TR?\r\n", "TP?\r\n",
-                                 "WC?\r\n", "SU?\r\n", "RP?\r\n", "GA?\r\n", "EW?\r\n",
-                                 "AG?\r\n", "AS?\r\n", "GS?\r\n", "PE?\r\n", "SM?\r\n",
-                                 "WP?\r\n", "HC?\r\n", "SO?\r\n", "PC?\r\n", "EA?\r\n",
-                                 "VN?\r\n"};
+const Lines kReadAllSettingLines{"SH?\r\n", "BI?\r\n", "SC?\r\n", "TR?\r\n", "TP?\r\n", "WC?\r\n",
+                                 "SU?\r\n", "RP?\r\n", "GA?\r\n", "EW?\r\n", "AG?\r\n", "AS?\r\n",
+                                 "GS?\r\n", "PE?\r\n", "SM?\r\n", "WP?\r\n", "HC?\r\n", "SO?\r\n",
+                                 "PC?\r\n", "EA?\r\n", "VN?\r\n"};
 const Lines kWriteAllMnemonics{"WP", "BI", "TP", "SC", "TR", "WC", "SU", "GA", "EW", "AG",
                                "AS", "GS", "PE", "RP", "SM", "SH", "HC", "SO", "PC"};
 
@@ -74,7 +73,8 @@ TEST_F(CamIfTest, ReadAllOnFirmware131ReadsEverySettingThenTheIdentity) {
     // Every read brackets its query with Receiving, except programmable exposure,
     // EEPROM area and firmware version.
     EXPECT_EQ(Count(cam_->calls, "OnReceiveFromCamStatusChanged(1)"), 18u + 3u);
-    const auto pe = std::find(cam_->calls.begin(), cam_->calls.end(), "OnProgrammableExposureChanged");
+    const auto pe =
+        std::find(cam_->calls.begin(), cam_->calls.end(), "OnProgrammableExposureChanged");
     ASSERT_NE(pe, cam_->calls.end());
     EXPECT_EQ(*(pe - 1), "OnControlToolMessage");
     EXPECT_EQ(*(pe - 2), "OnGammaChanged") << "no Receiving bracket around PE";
@@ -209,7 +209,8 @@ TEST_F(CamIfTest, StoreAndLoadSettingsAreas) {
               (Lines{"OnReceiveFromCamStatusChanged(1)", "OnReceiveFromCamStatusChanged(0)"}));
 
     cam_->Clear();
-    EXPECT_EQ(cam_->LoadSettingsFromArea(7), 0) << "a refused load still reads, and ReadAll decides";
+    EXPECT_EQ(cam_->LoadSettingsFromArea(7), 0)
+        << "a refused load still reads, and ReadAll decides";
     EXPECT_EQ(cam_->messages.front(), "LD=7\r\n" + kUnknownText + "\r\n");
 }
 

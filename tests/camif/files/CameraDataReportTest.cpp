@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/camif/files/ReportFixture.h"
 #include "platform/file/FileError.h"
+#include "tests/camif/files/ReportFixture.h"
 
 namespace k4test {
 namespace {

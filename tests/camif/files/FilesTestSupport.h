@@ -11,9 +11,9 @@
 
 #include <sys/resource.h>
 
-#include "tests/camif/RecordingCamIf.h"
 #include "camif/CameraSetting.h"
 #include "comm/VekK4Comm.h"
+#include "tests/camif/RecordingCamIf.h"
 
 namespace k4test {
 

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/camif/files/ReportFixture.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/IniText.h"
+#include "tests/camif/files/ReportFixture.h"
 
 namespace k4test {
 namespace {

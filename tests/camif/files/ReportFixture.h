@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/CameraModel.h"
 #include "tests/camif/exchange/CamIfFixture.h"
 #include "tests/camif/files/FilesTestSupport.h"
-#include "sim/CameraModel.h"
 
 namespace k4test {
 

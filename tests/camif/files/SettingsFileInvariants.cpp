@@ -6,10 +6,10 @@
 #include <optional>
 #include <string_view>
 
-#include "tests/camif/files/FilesTestSupport.h"
 #include "camif/SettingsFileFormat.h"
 #include "platform/profile/IniText.h"
 #include "platform/profile/PrivateProfile.h"
+#include "tests/camif/files/FilesTestSupport.h"
 
 namespace k4test {
 namespace {

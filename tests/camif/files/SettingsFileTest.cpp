@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/profile/IniText.h"
 #include "tests/camif/files/FilesTestSupport.h"
 #include "tests/support/TestEnvironment.h"
-#include "platform/profile/IniText.h"
 
 namespace k4test {
 namespace {
