@@ -31,7 +31,7 @@ constexpr tcflag_t kClearedOutputFlags = OPOST;
 void ApplyLineSettings(termios& settings) {
     cfsetispeed(&settings, B9600);
     cfsetospeed(&settings, B9600);
-    settings.c_cflag &= ~(CSIZE | PARENB | CSTOPB);
+    settings.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CSTOPB);
     settings.c_cflag |= CS8 | CLOCAL | CREAD;
     settings.c_lflag &= ~kClearedLocalFlags;
     settings.c_iflag &= ~kClearedInputFlags;

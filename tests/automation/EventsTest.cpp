@@ -200,22 +200,23 @@ TEST_F(EventsTest, MessageBoxShowsUnlessAStockSinkCancelsTheDisplay) {
         {"the second stock sink cancels", StockEvents::kIncluded, nullptr, StockEvents::kIncluded,
          cancel, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
         automation::ScriptedPrompts shown;
         ToyControl fresh(shown);
         RecordingSink first("first", log);
         RecordingSink second("second", log);
-        first.onError = c.reactionA;
-        second.onError = c.reactionB;
-        fresh.Connect(first, c.stockA);
-        fresh.Connect(second, c.stockB);
+        first.onError = testCase.reactionA;
+        second.onError = testCase.reactionB;
+        fresh.Connect(first, testCase.stockA);
+        fresh.Connect(second, testCase.stockB);
         fresh.Invoke(dispid::kGetRange, InvokeKind::kMethod,
                      {Argument::Missing(), Argument::Missing()});
         const std::vector<automation::PromptRecord> expected = {
             {automation::PromptKind::kMessage, "Invalid input parameter (NULL)",
              std::string(kModuleName), std::nullopt}};
-        EXPECT_EQ(shown.prompts(), c.shown ? expected : std::vector<automation::PromptRecord>{});
+        EXPECT_EQ(shown.prompts(),
+                  testCase.shown ? expected : std::vector<automation::PromptRecord>{});
     }
 }
 

@@ -71,7 +71,7 @@ TEST_P(IniReadTest, FindsTheValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniReadTest, testing::ValuesIn(kReadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct WriteCase {
     const char* name;
@@ -125,7 +125,7 @@ TEST_P(IniWriteTest, EditsOnlyTheKeyAndReadsItBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniWriteTest, testing::ValuesIn(kWriteCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(IniIntTest, ReadsTheLeadingDecimalNumberAndSaturates) {
     const struct {

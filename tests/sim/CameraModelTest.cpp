@@ -55,7 +55,7 @@ TEST_P(SettingRange, TakesItsRangeAndRefusesWhatLiesOutside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EverySetting, SettingRange, ::testing::ValuesIn(kRanges),
-                         [](const auto& info) { return std::string(info.param.mnemonic); });
+                         [](const auto& test) { return std::string(test.param.mnemonic); });
 
 struct LineCase {
     const char* line;

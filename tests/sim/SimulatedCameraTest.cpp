@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(AllModes, EchoModes,
                                            EchoCase{"Queries", EchoMode::kQueries, true, false},
                                            EchoCase{"Sets", EchoMode::kSets, false, true},
                                            EchoCase{"Both", EchoMode::kBoth, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct FaultCase {
     const char* name;
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"LoneCrLf", Fault::LoneCrLfBefore(), "SH?\r\n", "\r\nSH=0\r\n"},
         FaultCase{"RepeatedEchoes", Fault::RepeatedEchoes(3), "SH?\r\n",
                   "SH?\r\nSH?\r\nSH?\r\nSH=0\r\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(CameraOnPty, FaultsSelectTheirLinesAndCount) {
     Start();
