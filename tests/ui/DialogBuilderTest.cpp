@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@
 #include "resources/DialogTemplates.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/UpDownControl.h"
+
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -384,6 +390,22 @@ TEST_F(Shown, OpenedListsFillTheirTemplateHeight) {
         EXPECT_LE(openHeight, templateHeight + 4);
         EXPECT_GE(openHeight, templateHeight - 20);
         list->hidePopup();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A label without a mnemonic has no buddy, so it does not lend its text to the next
+// control ("Shutter Speed" stays the name of its group box, not " .3H").
+TEST(DialogBuilder, GroupBoxesKeepTheirTitlesAsNames) {
+    const auto page = ui::BuildDialog(resources::kCameraControlPageTemplate);
+    const auto& controls = page->Template().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].kind != ControlKind::kGroupBox) continue;
+        SCOPED_TRACE(Where(page->Template(), i));
+        EXPECT_EQ(AccessibleName(page->Controls()[i]).trimmed(), Text(controls[i]));
     }
 }
 

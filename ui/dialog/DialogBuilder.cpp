@@ -88,6 +88,10 @@ QString SpokenText(const ControlTemplate& control) {
     return text.trimmed();
 }
 
+bool HasMnemonic(const ControlTemplate& control) {
+    return !Has(control, resources::kNoPrefix) && control.text.find('&') != std::string_view::npos;
+}
+
 // Rows in an opened list: as many as fit below the closed box in the template height.
 int VisibleRows(const ControlTemplate& control) {
     const int listHeight = DialogUnitsToPixels(control.rect).height() - ComboBoxHeight();
@@ -395,9 +399,10 @@ void DialogWidget::ConnectBuddies() {
             // time), so controls_[i - 1] is that field.
             static_cast<UpDownControl*>(controls_[i])
                 ->SetBuddy(qobject_cast<QLineEdit*>(controls_[i - 1]));
-        } else if (control.kind == ControlKind::kLabel && !Has(control, resources::kNoPrefix) &&
+        } else if (control.kind == ControlKind::kLabel && HasMnemonic(control) &&
                    i + 1 < controls_.size()) {
-            // A mnemonic of a label moves the focus to the control after it.
+            // A label's mnemonic moves the focus to the control after it. Only labels
+            // with one get a buddy: a buddy takes its label's text as accessible name.
             static_cast<QLabel*>(controls_[i])->setBuddy(controls_[i + 1]);
         }
     }
