@@ -349,8 +349,10 @@ void DialogWidget::Build() {
     for (std::size_t i = 0; i < dialog_.controls.size(); ++i) {
         controls_.push_back(CreateControl(dialog_.controls[i], i));
     }
-    // Group boxes and frames lie beneath every other control, whatever their order.
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
+    // Group boxes and frames lie beneath every other control, whatever their order;
+    // lowered last first, they keep their template order among themselves, which is the
+    // order accessibility tools read them in.
+    for (std::size_t i = controls_.size(); i-- > 0;) {
         const ControlKind kind = dialog_.controls[i].kind;
         if (kind == ControlKind::kGroupBox || kind == ControlKind::kFrame) controls_[i]->lower();
     }
