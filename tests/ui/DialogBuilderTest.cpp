@@ -410,3 +410,20 @@ TEST(DialogBuilder, GroupBoxesKeepTheirTitlesAsNames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DialogBuilder, ReadOnlyFieldsShowTheFaceColour) {
+    namespace ab = resources::about_page;
+    const auto page = ui::BuildDialog(resources::kAboutPageTemplate);
+    const QColor face = page->palette().color(QPalette::Window);
+    const auto base = [&](int id) { return page->Control(id)->palette().color(QPalette::Base); };
+    EXPECT_EQ(base(ab::kModelName), face);
+    EXPECT_NE(base(ab::kUserId), face);
+    page->ControlAs<QLineEdit>(ab::kUserId)->setReadOnly(true);  // as "Protect User ID" does
+    EXPECT_EQ(base(ab::kUserId), face);
+    page->ControlAs<QLineEdit>(ab::kUserId)->setReadOnly(false);
+    EXPECT_NE(base(ab::kUserId), face);
+}
+
+}  // namespace

@@ -377,6 +377,10 @@ QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, 
     }
     if (control.imageId != 0) PlaceImage(widget, control, ResourceImage(control.imageId));
     FitText(widget, control);
+    if (control.kind == ControlKind::kEdit) {
+        ShowReadOnly(widget);
+        widget->installEventFilter(this);  // follows later changes of read-only
+    }
     if (Has(control, resources::kHidden)) widget->setHidden(true);
     if (Has(control, resources::kDisabled)) widget->setEnabled(false);
     return widget;
@@ -483,7 +487,20 @@ void DialogWidget::NameControls() {
     }
 }
 
+void DialogWidget::ShowReadOnly(QWidget* edit) const {
+    // A read-only field shows the dialog's face colour, so the operator sees at a glance
+    // that it only shows a value.
+    QPalette colours = edit->palette();
+    const bool readOnly = edit->property("readOnly").toBool();
+    colours.setBrush(QPalette::Base, palette().brush(readOnly ? QPalette::Window : QPalette::Base));
+    edit->setPalette(colours);
+}
+
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ReadOnlyChange) {
+        ShowReadOnly(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     int direction = 0;
