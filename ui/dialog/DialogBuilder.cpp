@@ -250,7 +250,7 @@ const ControlTemplate* NamingControl(std::span<const ControlTemplate> controls,
     return best;
 }
 
-// The width a control has for its text on one line.
+// The width a control has for its text on one line; -1 when it has no such limit.
 int TextRoom(QWidget* widget, ControlKind kind) {
     QStyleOptionButton option;
     option.initFrom(widget);
@@ -268,8 +268,8 @@ int TextRoom(QWidget* widget, ControlKind kind) {
             return widget->style()
                 ->subElementRect(QStyle::SE_PushButtonContents, &option, widget)
                 .width();
-        case ControlKind::kLabel:
-            return widget->contentsRect().width();
+        case ControlKind::kLabel:  // a label with room for more lines wraps instead
+            return static_cast<QLabel*>(widget)->wordWrap() ? -1 : widget->contentsRect().width();
         default:
             return -1;
     }
