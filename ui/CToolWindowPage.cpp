@@ -1,6 +1,9 @@
 #include "ui/CToolWindowPage.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -8,7 +11,6 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/profile/IniText.h"
 #include "platform/profile/PrivateProfile.h"
-#include "ui/PageWindowBuilder.h"
 
 namespace ui {
 namespace {
@@ -68,29 +70,25 @@ void CToolWindowPage::SavePosition(int x, int y) {
 
 bool CToolWindowPage::CreatePageWindow(QWidget* frame) {
     DestroyPageWindow();
-    PageWindow built = BuildPageWindow(templateId_, frame);
-    if (!built.window) return false;
-    window_ = built.window;
-    controls_.clear();
-    for (const auto& [id, widget] : built.controls)
-        controls_.insert(id, widget);
+    try {
+        window_ = BuildDialog(templateId_, frame).release();
+    } catch (const std::invalid_argument&) {
+        return false;
+    }
     return OnInitDialog();
 }
 
 void CToolWindowPage::DestroyPageWindow() {
-    controls_.clear();
     delete window_.data();
     window_ = nullptr;
 }
 
-QWidget* CToolWindowPage::Control(int controlId) const {
-    return controls_.value(controlId);
-}
-
 bool CToolWindowPage::OnInitDialog() {
-    const QSize screen = PageScreenSize(window_);
+    const QScreen* screen = window_ ? window_->screen() : nullptr;
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    const QSize screenSize = screen ? screen->geometry().size() : QSize();
     const PagePlacement placement =
-        ReadPagePlacement(sectionName_, screen.width(), screen.height());
+        ReadPagePlacement(sectionName_, screenSize.width(), screenSize.height());
     savedPosition_ = placement.position;
     visible_ = placement.visible;
     initialised_ = true;

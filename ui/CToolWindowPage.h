@@ -29,7 +29,6 @@
 // control/XVekK4TypeLib.h.
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -44,6 +43,7 @@
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/PromptService.h"
 #include "platform/automation/Variant.h"
+#include "ui/dialog/DialogBuilder.h"
 
 namespace ui {
 
@@ -108,11 +108,13 @@ public:
     bool CreatePageWindow(QWidget* frame);
     // Destroys the window and its controls; writes nothing.
     void DestroyPageWindow();
-    QWidget* window() const noexcept { return window_; }
+    DialogWidget* window() const noexcept { return window_; }
 
     // A control of the built window by its ID; null without a window or for an ID
     // that the template does not have.
-    QWidget* Control(int controlId) const;
+    QWidget* Control(int controlId) const {
+        return window_ ? window_->Control(controlId) : nullptr;
+    }
     template <class Widget>
     Widget* ControlAs(int controlId) const {
         return qobject_cast<Widget*>(Control(controlId));
@@ -149,8 +151,7 @@ private:
     SavedPosition savedPosition_;
     bool visible_ = false;
     bool initialised_ = false;
-    QPointer<QWidget> window_;
-    QHash<int, QPointer<QWidget>> controls_;
+    QPointer<DialogWidget> window_;
 };
 
 // The page of each tool window, made by the module when it builds the control's user
