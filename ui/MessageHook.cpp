@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPushButton>
 #include <QWidget>
 #include <memory>
+
+#include "ui/dialog/DialogBuilder.h"
 
 namespace ui {
 namespace {
@@ -35,6 +38,23 @@ QWidget* NextTabStop(QWidget* dialog, QWidget* from, bool backwards) {
     }
 }
 
+// Enter in a dialog: its enabled default button, when it has one, is clicked. A
+// button with the focus takes Enter itself.
+bool ClickDefaultButton(QWidget* focus) {
+    if (qobject_cast<QAbstractButton*>(focus)) return false;
+    for (QWidget* dialog = focus; dialog; dialog = dialog->parentWidget()) {
+        if (!qobject_cast<DialogWidget*>(dialog)) continue;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isEnabled() && button->isVisibleTo(dialog)) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
 class DialogKeyFilter final : public QObject {
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -49,6 +69,9 @@ protected:
             // Claimed before the host's shortcuts see it: the key goes to the dialog.
             event->accept();
             return true;
+        }
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            return ClickDefaultButton(static_cast<QWidget*>(watched));
         }
         if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
         auto* from = static_cast<QWidget*>(watched);
