@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
-#include <memory>
 
 #include "ui/dialog/DialogBuilder.h"
 
@@ -56,6 +56,9 @@ bool ClickDefaultButton(QWidget* focus) {
 }
 
 class DialogKeyFilter final : public QObject {
+public:
+    explicit DialogKeyFilter(QObject* parent) : QObject(parent) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
@@ -87,7 +90,8 @@ protected:
 
 struct ThreadHook {
     int installs = 0;
-    std::unique_ptr<DialogKeyFilter> filter;
+    // Owned by the application object, so that it never outlives it.
+    QPointer<DialogKeyFilter> filter;
 };
 thread_local ThreadHook threadHook;
 
@@ -119,18 +123,16 @@ void MarkControlDialog(QWidget* root) {
 
 void MessageHook::Install() {
     if (threadHook.installs++ > 0) return;
-    threadHook.filter = std::make_unique<DialogKeyFilter>();
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->installEventFilter(threadHook.filter.get());
-    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    threadHook.filter = new DialogKeyFilter(app);
+    app->installEventFilter(threadHook.filter);
 }
 
 void MessageHook::Remove() {
     if (threadHook.installs == 0 || --threadHook.installs > 0) return;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->removeEventFilter(threadHook.filter.get());
-    }
-    threadHook.filter.reset();
+    delete threadHook.filter.data();  // an object being deleted leaves the filter list
+    threadHook.filter = nullptr;
 }
 
 bool MessageHook::IsInstalled() {
