@@ -79,22 +79,38 @@ public:
         Report("message", text, caption);
     }
     automation::Answer AskYesNo(std::string_view text, std::string_view caption) override {
-        return Report("question", text, caption) ? automation::Answer::kYes
-                                                 : automation::Answer::kNo;
+        return py::bool_(Report("question", text, caption)) ? automation::Answer::kYes
+                                                            : automation::Answer::kNo;
     }
+    // A file dialog: the callback gets ("save-file" or "open-file", filter, default
+    // extension) and gives a path, or None to cancel. Without a callback: cancelled.
+    automation::FileDialogResult AskFileName(
+        const automation::FileDialogRequest& request) override {
+        const char* kind =
+            request.kind == automation::FileDialogKind::kSave ? "save-file" : "open-file";
+        py::gil_scoped_acquire gil;
+        if (callback_.is_none()) return automation::FileDialogResult::Cancelled();
+        const py::object path = Report(kind, request.filter, request.defaultExtension);
+        if (path.is_none()) return automation::FileDialogResult::Cancelled();
+        return automation::FileDialogResult::Chosen(TextFromPython(path));
+    }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
 
 private:
-    bool Report(const char* kind, std::string_view text, std::string_view caption) {
+    // The callback's answer; None without a callback (the prompt then goes to standard
+    // error) or when it raised.
+    py::object Report(const char* kind, std::string_view text, std::string_view caption) {
         py::gil_scoped_acquire gil;
         if (callback_.is_none()) {
             console_.ShowMessage(text, caption);
-            return false;
+            return py::none();
         }
         try {
-            return py::bool_(callback_(kind, TextToPython(text), TextToPython(caption)));
+            return callback_(kind, TextToPython(text), TextToPython(caption));
         } catch (py::error_already_set& error) {
             WarnAboutHandler("prompt callback", error);
-            return false;
+            return py::none();
         }
     }
 

@@ -123,7 +123,9 @@ def _build_control_class():
         f"The XVekK4 control ({dispatch_name}).\n\n"
         "Control(events=None, prompts=None): events is a handler connected at once;\n"
         "prompts(kind, text, caption) receives the control's message boxes and questions\n"
-        "(kind 'message' or 'question'; a true result answers Yes), by default printed on\n"
+        "(kind 'message' or 'question'; a true result answers Yes) and file dialogs (kind\n"
+        "'save-file' or 'open-file' with the filter and the default extension; a path, or\n"
+        "None to cancel), by default printed on\n"
         "standard error and answered No.\n\n"
         f"Events of {event_name} (handler methods), and OnError(event) for the stock "
         f"Error event:\n{event_lines}\n")
