@@ -8,6 +8,10 @@ std::string_view AnswerName(Answer answer) noexcept {
     return answer == Answer::kYes ? "Yes" : "No";
 }
 
+FileDialogResult PromptService::AskFileName(const FileDialogRequest&) {
+    return {};
+}
+
 std::string FormatPrompt(const PromptRecord& prompt) {
     std::string line = prompt.kind == PromptKind::kMessage ? "message [" : "question [";
     AppendCEscaped(line, prompt.caption);

@@ -1,6 +1,6 @@
 // Every message box and question of the control and its windows goes through a prompt
 // service, so that tests and headless hosts never block on a modal window. File
-// dialogs and the wait cursor join it later.
+// dialogs and the wait cursor go through it too.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,24 @@ enum class Answer : std::uint8_t { kYes, kNo };
 // "Yes" or "No".
 std::string_view AnswerName(Answer answer) noexcept;
 
+enum class FileDialogKind : std::uint8_t { kSave, kOpen };
+
+// A file dialog as the control's windows ask for one. A save dialog asks before it
+// overwrites an existing file; an open dialog accepts only a file that exists; neither
+// offers a read-only box.
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::kSave;
+    std::string defaultExtension;  // "cam": added to a name typed without one
+    std::string filter;            // "Camera setup (*.cam)|*.cam||"
+    friend bool operator==(const FileDialogRequest&, const FileDialogRequest&) = default;
+};
+
+struct FileDialogResult {
+    enum class Outcome : std::uint8_t { kChosen, kCancelled, kFailed };
+    Outcome outcome = Outcome::kCancelled;
+    std::string path;  // kChosen only
+};
+
 class PromptService {
 public:
     virtual ~PromptService() = default;
@@ -24,6 +42,14 @@ public:
 
     // Asks `text` in a message box with the buttons Yes and No.
     virtual Answer AskYesNo(std::string_view text, std::string_view caption) = 0;
+
+    // Runs a file dialog. A service without dialogs cancels it.
+    virtual FileDialogResult AskFileName(const FileDialogRequest& request);
+
+    // Shows the wait cursor while a long operation blocks the thread; calls nest, and
+    // the cursor goes with the last EndWaitCursor. A service without windows ignores it.
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
 };
 
 // One prompt as the scripted and console services report it.
