@@ -1,52 +1,48 @@
 #include "platform/automation/ScriptedPrompts.h"
 
 #include <string>
-#include <utility>
 
 namespace automation {
 
-void ScriptedPrompts::Record(PromptRecord prompt) {
-    prompts_.push_back(std::move(prompt));
-    waitCursorAtPrompts_.push_back(waitCursorDepth_ > 0);
-}
-
 void ScriptedPrompts::ShowMessage(std::string_view text, std::string_view caption) {
-    Record({PromptKind::kMessage, std::string(text), std::string(caption), std::nullopt});
+    prompts_.push_back(
+        {PromptKind::kMessage, std::string(text), std::string(caption), std::nullopt});
 }
 
 Answer ScriptedPrompts::AskYesNo(std::string_view text, std::string_view caption) {
     PromptRecord question{PromptKind::kQuestion, std::string(text), std::string(caption),
                           std::nullopt};
     if (answers_.empty()) {
-        const std::string line = FormatPrompt(question);
-        Record(std::move(question));
-        throw UnscriptedQuestion("no scripted answer for the question: " + line);
+        prompts_.push_back(question);
+        throw UnscriptedQuestion("no scripted answer for the question: " + FormatPrompt(question));
     }
     question.answer = answers_.front();
     answers_.pop_front();
-    const Answer answer = *question.answer;
-    Record(std::move(question));
-    return answer;
+    prompts_.push_back(question);
+    return *question.answer;
 }
 
 FileDialogResult ScriptedPrompts::AskFileName(const FileDialogRequest& request) {
-    fileDialogs_.push_back(request);
-    if (fileResults_.empty()) {
-        throw UnscriptedQuestion("no scripted outcome for the file dialog with filter " +
-                                 request.filter);
+    PromptRecord dialog{
+        request.kind == FileDialogKind::kSave ? PromptKind::kSaveFile : PromptKind::kOpenFile,
+        request.filter, request.defaultExtension, std::nullopt};
+    if (fileNames_.empty()) {
+        prompts_.push_back(dialog);
+        throw UnscriptedQuestion("no scripted file name for the dialog: " + FormatPrompt(dialog));
     }
-    FileDialogResult result = std::move(fileResults_.front());
-    fileResults_.pop_front();
+    FileDialogResult result = std::move(fileNames_.front());
+    fileNames_.pop_front();
+    prompts_.push_back(std::move(dialog));
     return result;
 }
 
 void ScriptedPrompts::BeginWaitCursor() {
     ++waitCursorDepth_;
-    ++waitCursorsBegun_;
+    ++waitCursorsShown_;
 }
 
 void ScriptedPrompts::EndWaitCursor() {
-    if (waitCursorDepth_ == 0) throw std::logic_error("wait cursor ended without a begin");
+    if (waitCursorDepth_ == 0) throw std::logic_error("wait cursor ended more often than begun");
     --waitCursorDepth_;
 }
 

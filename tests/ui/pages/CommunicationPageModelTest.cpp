@@ -18,7 +18,9 @@ namespace {
 
 namespace profile = platform::profile;
 using automation::Answer;
-using automation::FileDialogKind;
+using automation::FileDialogResult;
+using automation::PromptKind;
+using automation::PromptRecord;
 using k4sim::Fault;
 using ui::CommunicationPageModel;
 
@@ -68,7 +70,7 @@ protected:
     ManualTimer linkCheckTimer_;
     bool visible_ = true;
     CommunicationPageModel page_{
-        ui::OwnerControl(control_), prompts_, display_, activityTimer_, linkCheckTimer_,
+        ui::OwnerControl(control_), pagePrompts_, display_, activityTimer_, linkCheckTimer_,
         [this] { return visible_; }};
 };
 
@@ -154,7 +156,7 @@ TEST_F(CommunicationPageModelTest, AreaListEnablesStoreForUserAreasAndStoresTher
     ChooseArea(0);
     EXPECT_FALSE(page_.fields().storeEnabled);
     EXPECT_EQ(ProfileValue("User Area", "Selected User Area"), "0");
-    EXPECT_TRUE(prompts_.prompts().empty());
+    EXPECT_TRUE(PromptTexts(prompts_).empty());
 }
 
 TEST_F(CommunicationPageModelTest, StoredUserAreaIsSelectedAtStartUp) {
@@ -181,7 +183,7 @@ TEST_F(CommunicationPageModelTest,
     EXPECT_EQ(page_.messages().text(), kOfflineLine);
     EXPECT_TRUE(page_.fields().errorIndicatorOn);
     EXPECT_EQ(prompts_.waitCursorDepth(), 0);
-    EXPECT_EQ(prompts_.waitCursorsBegun(), 1);
+    EXPECT_EQ(prompts_.waitCursorsShown(), 1);
 
     page_.AddControlToolMessage("SH?\r\nSH=0\r\n");
     EXPECT_FALSE(page_.fields().errorIndicatorOn);
@@ -208,7 +210,7 @@ TEST_F(CommunicationPageModelTest, LogIsEmptiedPastItsLimitAndWrittenExactlyAsSh
     Initialize();
     // An empty log opens no dialog.
     page_.OnWriteMessages();
-    EXPECT_TRUE(prompts_.fileDialogs().empty());
+    EXPECT_TRUE(prompts_.prompts().empty());
 
     page_.AddControlToolMessage(std::string(10001, 'x'));
     page_.AddControlToolMessage("SU=100\r\nCOMPLETE\r\n");
@@ -216,56 +218,54 @@ TEST_F(CommunicationPageModelTest, LogIsEmptiedPastItsLimitAndWrittenExactlyAsSh
     page_.AddControlToolMessage("SH?\r\nSH=3\r\n");
 
     const auto path = env_.root() / "log.txt";
-    prompts_.QueueFileName(path.string());
+    prompts_.QueueFileName(FileDialogResult::Chosen(path.string()));
     page_.OnWriteMessages();
-    ASSERT_EQ(prompts_.fileDialogs().size(), 1u);
-    EXPECT_EQ(prompts_.fileDialogs()[0],
-              (automation::FileDialogRequest{FileDialogKind::kSave, "txt",
-                                             "Control Tool Messages (*.txt)|*.txt||"}));
+    EXPECT_EQ(FileDialogs(prompts_),
+              (std::vector<PromptRecord>{
+                  {PromptKind::kSaveFile, "Control Tool Messages (*.txt)|*.txt||", "txt", {}}}));
     EXPECT_EQ(platform::ReadFileContent(path), "SH?\r\nSH=3\r\nSU=100\r\nCOMPLETE\r\n");
     EXPECT_EQ(prompts_.waitCursorDepth(), 0);
 
     // A file that cannot be written (a directory stands in its place): a box names it.
     const auto occupied = env_.root() / "occupied.txt";
     std::filesystem::create_directory(occupied);
-    prompts_.QueueFileName(occupied.string());
+    prompts_.QueueFileName(FileDialogResult::Chosen(occupied.string()));
     page_.OnWriteMessages();
-    ASSERT_EQ(prompts_.prompts().size(), 1u);
-    EXPECT_NE(prompts_.prompts()[0].text.find(occupied.string()), std::string::npos)
-        << prompts_.prompts()[0].text;
+    ASSERT_EQ(PromptTexts(prompts_).size(), 1u);
+    EXPECT_NE(PromptTexts(prompts_)[0].find(occupied.string()), std::string::npos)
+        << PromptTexts(prompts_)[0];
     EXPECT_EQ(prompts_.waitCursorDepth(), 0);
 
     // Cancel writes nothing; a failing dialog shows its box.
-    prompts_.QueueFileDialogOutcome(automation::FileDialogResult::Outcome::kCancelled);
+    prompts_.QueueFileName(FileDialogResult::Cancelled());
     page_.OnWriteMessages();
-    prompts_.QueueFileDialogOutcome(automation::FileDialogResult::Outcome::kFailed);
+    prompts_.QueueFileName(FileDialogResult::Failed());
     page_.OnWriteMessages();
-    ASSERT_EQ(prompts_.prompts().size(), 2u);
-    EXPECT_EQ(prompts_.prompts()[1].text, "Error in Save Dialog !");
-    EXPECT_EQ(prompts_.prompts()[1].caption, "Save Error");
+    EXPECT_EQ(PromptTexts(prompts_).size(), 2u);
+    EXPECT_EQ(prompts_.prompts().back().text, "Error in Save Dialog !");
+    EXPECT_EQ(prompts_.prompts().back().caption, "Save Error");
 }
 
 TEST_F(CommunicationPageModelTest, SettingsFilesGoThroughTheirDialogsAndErrorsReachABox) {
     cameras_.Start(1);
     Initialize();
     const auto file = env_.root() / "setup.cam";
-    prompts_.QueueFileName(file.string());
+    prompts_.QueueFileName(FileDialogResult::Chosen(file.string()));
     page_.OnWriteSettingsFile();
     EXPECT_TRUE(std::filesystem::exists(file));
 
     const auto notSettings = env_.root() / "other.cam";
     std::ofstream(notSettings) << "[Main]\r\n";
-    prompts_.QueueFileName(notSettings.string());
+    prompts_.QueueFileName(FileDialogResult::Chosen(notSettings.string()));
     page_.OnReadSettingsFile();
-    EXPECT_EQ(prompts_.fileDialogs().back(),
-              (automation::FileDialogRequest{FileDialogKind::kOpen, "cam",
-                                             "Camera setup (*.cam)|*.cam||"}));
+    EXPECT_EQ(FileDialogs(prompts_).back(),
+              (PromptRecord{PromptKind::kOpenFile, "Camera setup (*.cam)|*.cam||", "cam", {}}));
     EXPECT_EQ(PromptTexts(prompts_),
               std::vector<std::string>{"The file \"" + notSettings.string() +
                                        "\" is not a valid inifile for RM-K4"});
     EXPECT_EQ(prompts_.waitCursorDepth(), 0);
 
-    prompts_.QueueFileDialogOutcome(automation::FileDialogResult::Outcome::kFailed);
+    prompts_.QueueFileName(FileDialogResult::Failed());
     page_.OnReadSettingsFile();
     EXPECT_EQ(prompts_.prompts().back().text, "Error in Load Dialog !");
     EXPECT_EQ(prompts_.prompts().back().caption, "Load Error");
@@ -335,8 +335,8 @@ TEST_F(InteractiveSearchTest, DeclineComTwoAcceptComSeven) {
     page_.OnAutoSearch();
 
     EXPECT_EQ(PromptTexts(prompts_), (std::vector<std::string>{Question(2), Question(7)}));
-    EXPECT_EQ(prompts_.waitCursorAtPrompts(), (std::vector<bool>{false, false}));
-    EXPECT_EQ(prompts_.waitCursorsBegun(), 1);
+    EXPECT_EQ(pagePrompts_.waitCursorAtPrompts, (std::vector<bool>{false, false}));
+    EXPECT_EQ(prompts_.waitCursorsShown(), 1);
     EXPECT_EQ(prompts_.waitCursorDepth(), 0);
     EXPECT_EQ(page_.fields().portEntry, 6);
     EXPECT_EQ(page_.fields().onlineText, "On-line");
@@ -352,7 +352,7 @@ TEST_F(InteractiveSearchTest, DecliningEveryCameraEndsWithNoCameraFound) {
     page_.OnAutoSearch();
     EXPECT_EQ(PromptTexts(prompts_),
               (std::vector<std::string>{Question(2), Question(7), "No camera found"}));
-    EXPECT_EQ(prompts_.waitCursorAtPrompts(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(pagePrompts_.waitCursorAtPrompts, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(page_.fields().onlineText, "Off-line");
     EXPECT_EQ(ComPort(), 16);
 }
@@ -372,7 +372,7 @@ TEST_F(InteractiveSearchTest, DeclinedCameraOnComSixteenEndsTheSearch) {
 TEST_F(InteractiveSearchTest, NoCameraAtAllAsksNothing) {
     page_.OnAutoSearch();
     EXPECT_EQ(PromptTexts(prompts_), std::vector<std::string>{"No camera found"});
-    EXPECT_EQ(prompts_.waitCursorAtPrompts(), std::vector<bool>{false});
+    EXPECT_EQ(pagePrompts_.waitCursorAtPrompts, std::vector<bool>{false});
     EXPECT_EQ(ProfileValue("Communication", "ComPort"), "16");
 }
 

@@ -34,13 +34,57 @@ public:
     int starts = 0;
 };
 
-// The lines a message box or question showed, in order.
+// The texts of the message boxes and questions, in order.
 inline std::vector<std::string> PromptTexts(const automation::ScriptedPrompts& prompts) {
     std::vector<std::string> texts;
-    for (const auto& prompt : prompts.prompts())
-        texts.push_back(prompt.text);
+    for (const auto& prompt : prompts.prompts()) {
+        if (prompt.kind == automation::PromptKind::kMessage ||
+            prompt.kind == automation::PromptKind::kQuestion) {
+            texts.push_back(prompt.text);
+        }
+    }
     return texts;
 }
+
+// The file dialogs, in order.
+inline std::vector<automation::PromptRecord> FileDialogs(
+    const automation::ScriptedPrompts& prompts) {
+    std::vector<automation::PromptRecord> dialogs;
+    for (const auto& prompt : prompts.prompts()) {
+        if (prompt.kind == automation::PromptKind::kSaveFile ||
+            prompt.kind == automation::PromptKind::kOpenFile) {
+            dialogs.push_back(prompt);
+        }
+    }
+    return dialogs;
+}
+
+// Passes every prompt on to scripted prompts and notes, for each message box and
+// question, whether the wait cursor was shown meanwhile.
+class CursorWatchingPrompts final : public automation::PromptService {
+public:
+    explicit CursorWatchingPrompts(automation::ScriptedPrompts& prompts) : prompts_(prompts) {}
+
+    void ShowMessage(std::string_view text, std::string_view caption) override {
+        waitCursorAtPrompts.push_back(prompts_.waitCursorDepth() > 0);
+        prompts_.ShowMessage(text, caption);
+    }
+    automation::Answer AskYesNo(std::string_view text, std::string_view caption) override {
+        waitCursorAtPrompts.push_back(prompts_.waitCursorDepth() > 0);
+        return prompts_.AskYesNo(text, caption);
+    }
+    automation::FileDialogResult AskFileName(
+        const automation::FileDialogRequest& request) override {
+        return prompts_.AskFileName(request);
+    }
+    void BeginWaitCursor() override { prompts_.BeginWaitCursor(); }
+    void EndWaitCursor() override { prompts_.EndWaitCursor(); }
+
+    std::vector<bool> waitCursorAtPrompts;
+
+private:
+    automation::ScriptedPrompts& prompts_;
+};
 
 class PageModelTest : public testing::Test {
 protected:
@@ -58,6 +102,7 @@ protected:
     IsolatedEnvironment env_;
     SimulatedCameraRack cameras_{env_};
     automation::ScriptedPrompts prompts_;
+    CursorWatchingPrompts pagePrompts_{prompts_};  // what the page models prompt through
     xvekk4::CXVekCamCtrl control_{prompts_};
 };
 

@@ -146,7 +146,7 @@ void AboutPageModel::OnAlwaysOnTop() {
     Act([this] {
         ReadInput();
         const bool alwaysOnTop = fields_.alwaysOnTop;
-        const WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(prompts_);
         // Re-creates this page's window: nothing of the page is touched afterwards.
         control_.Call(dispid::kSetWindowPosTopBottom, {std::int32_t{alwaysOnTop ? 1 : 0}});
     });

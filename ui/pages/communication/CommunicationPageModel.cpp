@@ -1,6 +1,7 @@
 #include "ui/pages/communication/CommunicationPageModel.h"
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "control/XVekK4TypeLib.h"
@@ -151,7 +152,7 @@ void CommunicationPageModel::RunReported(automation::DispId method,
                                          const std::vector<Argument>& args) {
     int result = 0;
     {
-        const WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(prompts_);
         result = control_.Call(method, args).ToI4();
     }
     if (result == 0) return;
@@ -169,7 +170,8 @@ void CommunicationPageModel::OnPortSelected() {
 void CommunicationPageModel::OnAutoSearch() {
     Act([this] {
         const auto [firstPort, lastPort] = control_.MinMax(dispid::kGetMinMaxComPortId);
-        WaitCursor waiting(prompts_);
+        // The wait cursor shows only until the first question.
+        std::optional<automation::WaitCursor> waiting(std::in_place, prompts_);
         bool accepted = false;
         int port = firstPort;
         while (port != 0 && !accepted) {
@@ -178,8 +180,7 @@ void CommunicationPageModel::OnAutoSearch() {
                              {std::int16_t(port), std::int16_t(lastPort), std::int16_t{0}})
                        .ToI4();
             if (port == 0) break;
-            // The operator answers without the wait cursor.
-            waiting.End();
+            waiting.reset();
             const std::string question =
                 resources::FormatString(resources::StringId::kUseCameraFound, std::to_string(port));
             if (prompts_.AskYesNo(question, control_.applicationName()) ==
@@ -190,7 +191,7 @@ void CommunicationPageModel::OnAutoSearch() {
             ++port;
             if (port > lastPort && !accepted) port = 0;
         }
-        waiting.End();
+        waiting.reset();
         if (!accepted) {
             prompts_.ShowMessage(resources::LoadString(resources::StringId::kNoCameraFound),
                                  control_.applicationName());
@@ -254,7 +255,7 @@ void CommunicationPageModel::OnWriteCameraData() {
     Act([this] {
         const auto path = ChooseFile(prompts_, kCameraDataSave);
         if (!path) return;
-        const WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(prompts_);
         control_.Call(dispid::kWriteCameraDataToFile, {*path});
     });
 }
@@ -264,7 +265,7 @@ void CommunicationPageModel::OnWriteMessages() {
         if (messages_.empty()) return;
         const auto path = ChooseFile(prompts_, kMessagesSave);
         if (!path) return;
-        const WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(prompts_);
         // Exactly the text shown; replaced atomically, so a failed write leaves an
         // older file whole.
         platform::ReplaceFileContent(*path, messages_.text());
