@@ -75,7 +75,7 @@ TEST_F(AboutPageModelTest, OffLineTheIdentityStaysEmptyAndTheUserIdProtected) {
     EXPECT_EQ(fields.cameraIdText, "");
     EXPECT_EQ(fields.modelNameText, "");
     EXPECT_EQ(fields.userIdText, "");
-    EXPECT_EQ(fields.onlineBar, 283);
+    EXPECT_FALSE(fields.online);
     EXPECT_EQ(fields.userIdMode, UserIdMode::kProtect);
     EXPECT_TRUE(fields.userIdControls.fieldReadOnly);
     EXPECT_FALSE(fields.userIdControls.saveEnabled);
@@ -188,9 +188,9 @@ TEST_F(AboutPageModelTest, HelpDocumentsListedSortedAndOpenedFromTheirDirectory)
 TEST_F(AboutPageModelTest, OnLineBarFollowsTheLink) {
     Initialize();
     ConnectCamera(131);
-    EXPECT_EQ(page_.fields().onlineBar, 285);
+    EXPECT_TRUE(page_.fields().online);
     control_.Disconnect();
-    EXPECT_EQ(page_.fields().onlineBar, 283);
+    EXPECT_FALSE(page_.fields().online);
 }
 
 }  // namespace

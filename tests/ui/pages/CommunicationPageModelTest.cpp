@@ -81,13 +81,13 @@ TEST_F(CommunicationPageModelTest, StartUpOnTheProfilesPortWithCamera) {
 
     const auto& fields = page_.fields();
     EXPECT_EQ(fields.onlineText, "On-line");
-    EXPECT_EQ(fields.onlineIcon, 147);
+    EXPECT_TRUE(fields.onlineIcon);
     EXPECT_EQ(fields.portEntry, 2);
     EXPECT_EQ(fields.portEntries.size(), 16u);
     EXPECT_EQ(fields.portEntries.front(), "COM1");
     EXPECT_EQ(fields.portEntries.back(), "COM16");
     EXPECT_EQ(fields.synchronizedText, "Not Synchronized");
-    EXPECT_EQ(fields.synchronizedIcon, 224);
+    EXPECT_FALSE(fields.synchronizedIcon);
     EXPECT_EQ(fields.eepromAreaText, "User 2");
     EXPECT_EQ(ProfileValue("Communication", "EEPROM Current Area"), "User 2");
     EXPECT_FALSE(fields.errorIndicatorOn);
@@ -118,7 +118,7 @@ TEST_F(CommunicationPageModelTest, StartUpWithoutCameraOrWithPortZeroIsSilent) {
         page.Initialize(false);
         control.AttachPages({});
         EXPECT_EQ(page.fields().onlineText, c.onlineText);
-        EXPECT_EQ(page.fields().onlineIcon, 148);
+        EXPECT_FALSE(page.fields().onlineIcon);
         EXPECT_EQ(page.fields().portEntry, c.portEntry);
         EXPECT_EQ(page.fields().eepromAreaText, "");
         EXPECT_TRUE(prompts.prompts().empty());
@@ -278,7 +278,7 @@ TEST_F(CommunicationPageModelTest, ActivityIndicatorGoesWithTheTimerAfterTheLast
     page_.ShowSendingStatus(true);
     EXPECT_TRUE(page_.fields().activityShown);
     EXPECT_EQ(page_.fields().activityText, "Sending");
-    EXPECT_EQ(page_.fields().activityIcon, 144);
+    EXPECT_EQ(page_.fields().activity, ui::Activity::kSending);
     const int refreshes = display_.refreshes;
     page_.ShowSendingStatus(false);
     EXPECT_EQ(display_.refreshes, refreshes) << "ending refreshes nothing";
@@ -289,7 +289,7 @@ TEST_F(CommunicationPageModelTest, ActivityIndicatorGoesWithTheTimerAfterTheLast
     // A second exchange before the timer fired restarts it.
     page_.ShowReceivingStatus(true);
     EXPECT_EQ(page_.fields().activityText, "Receiving");
-    EXPECT_EQ(page_.fields().activityIcon, 146);
+    EXPECT_EQ(page_.fields().activity, ui::Activity::kReceiving);
     page_.ShowReceivingStatus(false);
     EXPECT_EQ(activityTimer_.starts, 2);
 

@@ -61,7 +61,7 @@ int AboutPageModel::FirmwareVersion() {
 // ---- Display operations.
 
 void AboutPageModel::ShowOnlineState(bool online) {
-    fields_.onlineBar = online ? kOnlineBarBitmap : kOfflineBarBitmap;
+    fields_.online = online;
     display_.Refresh();
 }
 

@@ -24,7 +24,7 @@ struct AboutFields {
     about::UserIdMode userIdMode = about::UserIdMode::kNone;
     about::UserIdControls userIdControls;
     bool alwaysOnTop = false;
-    int onlineBar = about::kOfflineBarBitmap;
+    bool online = false;  // the bar: green on line, red off line
     std::vector<std::string> helpFiles;
     int helpFile = -1;  // selected entry; -1 none
 };

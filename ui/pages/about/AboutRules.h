@@ -1,6 +1,7 @@
-// What the About page (dialog template 100) shows and allows, as data and pure rules:
-// its controls, the user ID rules by firmware version, the user ID text to save, the
-// help documents of a directory and the web addresses the link label opens.
+// What the About page (dialog template 100) shows and allows, as data and pure rules
+// (its controls are those of resources::about_page): the user ID rules by firmware version, the
+// user ID text to save, the help documents of a directory and the web addresses the link label
+// opens.
 #pragma once
 
 #include <filesystem>
@@ -10,26 +11,6 @@
 #include <vector>
 
 namespace ui::about {
-
-// Controls of template 100.
-inline constexpr int kPictureFrame = 271;
-inline constexpr int kLinkLabel = 272;
-inline constexpr int kAlwaysOnTop = 1081;
-inline constexpr int kModelName = 279;
-inline constexpr int kCameraID = 278;
-inline constexpr int kUserID = 280;
-inline constexpr int kSaveUserID = 283;
-inline constexpr int kProtectUserID = 281;
-inline constexpr int kEditUserID = 282;
-inline constexpr int kHelpFiles = 277;
-inline constexpr int kOpenHelpFile = 225;
-inline constexpr int kOnlineBar = 1118;
-
-// Images.
-inline constexpr int kPictureBitmap = 149;
-inline constexpr int kOnlineBarBitmap = 285;   // green
-inline constexpr int kOfflineBarBitmap = 283;  // red
-inline constexpr int kLinkCursor = 236;
 
 // The profile entries of the page.
 inline constexpr std::string_view kSection = "About";

@@ -66,19 +66,19 @@ void CommunicationPageModel::Initialize(bool isVisibleFlag) {
 
 void CommunicationPageModel::ShowOnlineState(bool online) {
     fields_.onlineText = OnlineText(online);
-    fields_.onlineIcon = OnlineIconImage(online);
+    fields_.onlineIcon = online;
     display_.Refresh();
 }
 
 void CommunicationPageModel::ShowSynchronizedStatus(bool synchronized) {
     fields_.synchronizedText = SynchronizedText(synchronized);
-    fields_.synchronizedIcon = SynchronizedIconImage(synchronized);
+    fields_.synchronizedIcon = synchronized;
     display_.Refresh();
 }
 
 void CommunicationPageModel::ShowSendingStatus(bool sending) {
     if (sending) {
-        ShowActivity("Sending", kSendingIcon);
+        ShowActivity(Activity::kSending);
     } else {
         EndActivity();
     }
@@ -86,15 +86,15 @@ void CommunicationPageModel::ShowSendingStatus(bool sending) {
 
 void CommunicationPageModel::ShowReceivingStatus(bool receiving) {
     if (receiving) {
-        ShowActivity("Receiving", kReceivingIcon);
+        ShowActivity(Activity::kReceiving);
     } else {
         EndActivity();
     }
 }
 
-void CommunicationPageModel::ShowActivity(std::string_view text, int icon) {
-    fields_.activityText = text;
-    fields_.activityIcon = icon;
+void CommunicationPageModel::ShowActivity(Activity activity) {
+    fields_.activityText = activity == Activity::kSending ? "Sending" : "Receiving";
+    fields_.activity = activity;
     fields_.activityShown = true;
     display_.Refresh();
 }

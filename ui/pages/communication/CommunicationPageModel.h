@@ -18,17 +18,19 @@
 
 namespace ui {
 
+enum class Activity { kSending, kReceiving };
+
 // The page's fields, as the window shows them.
 struct CommunicationFields {
     std::vector<std::string> portEntries;  // entry i is port entry i
     int portEntry = -1;                    // selected entry; -1 none
     std::string onlineText;
-    int onlineIcon = communication::kOfflineIconImage;
+    bool onlineIcon = false;  // the on-line icon, else the off-line one
     std::string activityText;
-    int activityIcon = communication::kSendingIcon;
-    bool activityShown = false;  // text 243 and icon 1089
+    Activity activity = Activity::kSending;  // which icon
+    bool activityShown = false;              // text and icon
     std::string synchronizedText;
-    int synchronizedIcon = communication::kNotSynchronizedIconImage;
+    bool synchronizedIcon = false;  // the synchronised icon, else the other
     std::vector<std::string> areaEntries;
     int areaEntry = -1;  // 0 factory, 1..3 user areas; -1 none
     bool storeEnabled = true;
@@ -111,7 +113,7 @@ private:
     void ReadSelections();
     // A camera operation with the wait cursor; a result other than 0 is reported.
     void RunReported(automation::DispId method, const std::vector<automation::Argument>& args = {});
-    void ShowActivity(std::string_view text, int icon);
+    void ShowActivity(Activity activity);
     void EndActivity();
 
     OwnerControl control_;

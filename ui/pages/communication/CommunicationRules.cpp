@@ -30,16 +30,8 @@ std::string_view OnlineText(bool online) noexcept {
     return online ? "On-line" : "Off-line";
 }
 
-int OnlineIconImage(bool online) noexcept {
-    return online ? kOnlineIconImage : kOfflineIconImage;
-}
-
 std::string_view SynchronizedText(bool synchronized) noexcept {
     return synchronized ? "Synchronized" : "Not Synchronized";
-}
-
-int SynchronizedIconImage(bool synchronized) noexcept {
-    return synchronized ? kSynchronizedIconImage : kNotSynchronizedIconImage;
 }
 
 }  // namespace ui::communication

@@ -1,5 +1,6 @@
 // What the Communication page (dialog template 145) shows and asks, as data: its
-// controls, texts, images, tooltips, file dialogs and timer periods.
+// texts, tooltips, file dialogs and timer periods. Its controls are those of
+// resources::communication_page.
 #pragma once
 
 #include <chrono>
@@ -8,42 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
 
 namespace ui::communication {
-
-// Controls of template 145.
-inline constexpr int kWriteCameraData = 1079;
-inline constexpr int kOnlineIcon = 1091;
-inline constexpr int kOnlineText = 230;
-inline constexpr int kActivityIcon = 1089;
-inline constexpr int kActivityText = 243;
-inline constexpr int kPortList = 1000;
-inline constexpr int kAutoSearch = 223;
-inline constexpr int kSynchronizedIcon = 268;
-inline constexpr int kSynchronizedText = 269;
-inline constexpr int kSynchronizeCamera = 1008;
-inline constexpr int kSynchronizeProgram = 1003;
-inline constexpr int kWriteSettingsFile = 1004;
-inline constexpr int kReadSettingsFile = 1080;
-inline constexpr int kEEPROMAreaText = 211;
-inline constexpr int kGetArea = 216;
-inline constexpr int kAreaList = 1101;
-inline constexpr int kStore = 1118;
-inline constexpr int kLoad = 1119;
-inline constexpr int kMessages = 1009;
-inline constexpr int kWriteMessages = 1005;
-inline constexpr int kClearMessages = 222;
-inline constexpr int kErrorIndicator = 1120;
-
-// Images.
-inline constexpr int kSendingIcon = 144;
-inline constexpr int kReceivingIcon = 146;
-inline constexpr int kOnlineIconImage = 147;
-inline constexpr int kOfflineIconImage = 148;
-inline constexpr int kSynchronizedIconImage = 220;
-inline constexpr int kNotSynchronizedIconImage = 224;
-inline constexpr int kErrorBitmap = 286;
 
 // Timer 1 hides the activity indicator this long after the end of the last exchange;
 // timer 2 probes the camera at this period while the page is visible.
@@ -63,17 +32,18 @@ struct Tooltip {
     int control;
     resources::StringId text;
 };
+namespace id = resources::communication_page;
 inline constexpr Tooltip kTooltips[] = {
-    {kPortList, resources::StringId::kTipComPortList},
-    {kAutoSearch, resources::StringId::kTipAutoSearch},
-    {kSynchronizeCamera, resources::StringId::kTipSynchronizeCamera},
-    {kSynchronizeProgram, resources::StringId::kTipSynchronizeProgram},
-    {kWriteSettingsFile, resources::StringId::kTipWriteSettingsFile},
-    {kReadSettingsFile, resources::StringId::kTipReadSettingsFile},
-    {kLoad, resources::StringId::kTipLoadUserSettings},
-    {kStore, resources::StringId::kTipStoreUserSettings},
-    {kEEPROMAreaText, resources::StringId::kTipPowerUpArea},
-    {kGetArea, resources::StringId::kTipGetPowerUpArea},
+    {id::kComPort, resources::StringId::kTipComPortList},
+    {id::kAuto, resources::StringId::kTipAutoSearch},
+    {id::kSynchronizeCamera, resources::StringId::kTipSynchronizeCamera},
+    {id::kSynchronizeProgram, resources::StringId::kTipSynchronizeProgram},
+    {id::kWriteToFile, resources::StringId::kTipWriteSettingsFile},
+    {id::kReadFromFile, resources::StringId::kTipReadSettingsFile},
+    {id::kLoad, resources::StringId::kTipLoadUserSettings},
+    {id::kStore, resources::StringId::kTipStoreUserSettings},
+    {id::kEepromArea, resources::StringId::kTipPowerUpArea},
+    {id::kGetArea, resources::StringId::kTipGetPowerUpArea},
 };
 
 // The file dialogs of the page's buttons.
@@ -100,8 +70,6 @@ std::vector<std::string> AreaEntries(int firstUserArea, int lastUserArea);
 std::string EEPROMAreaText(int area);
 
 std::string_view OnlineText(bool online) noexcept;
-int OnlineIconImage(bool online) noexcept;
 std::string_view SynchronizedText(bool synchronized) noexcept;
-int SynchronizedIconImage(bool synchronized) noexcept;
 
 }  // namespace ui::communication
