@@ -68,6 +68,7 @@ public:
     // settings, the Communication page connects on the profile's port. Once only.
     void AttachWindows(std::unique_ptr<ControlWindows> windows);
     bool HasWindows() const noexcept { return windows_ != nullptr; }
+    ControlWindows* windows() const noexcept { return windows_.get(); }
 
     // The control's own window was created: creates the panel, gives its buttons the
     // show flags, installs the message hook and applies the show flags the first
