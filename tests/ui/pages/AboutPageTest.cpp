@@ -73,21 +73,23 @@ TEST_F(AboutPageTest, OffLineTheIdentityIsEmptyAndTheUserIdLocked) {
 }
 
 TEST_F(AboutPageTest, FirmwareOneThirtyDisablesTheUserIdControls) {
-    auto& camera = StartCamera(130);
+    StartCamera(130);
     CreateWindows();
+    // Initialised again with the camera on line, as after "Windows Always on Top".
+    QWidget frame;
+    ASSERT_TRUE(about_.CreatePageWindow(&frame));
     EXPECT_EQ(Field(id::kModelName)->text(), "");
     EXPECT_EQ(Field(id::kCameraId)->text(), "");
     EXPECT_FALSE(Widget(id::kProtectUserId)->isEnabled());
     EXPECT_FALSE(Widget(id::kEditUserId)->isEnabled());
     EXPECT_FALSE(Widget(id::kSaveUserId)->isEnabled());
-    static_cast<void>(camera);
 }
 
 TEST_F(AboutPageTest, FirmwareOneThirtyOneShowsTheIdentityAndEditsTheUserId) {
     auto& camera = StartCamera(131);
     CreateWindows();
-    // The About page initialised before the Communication page connected: the
-    // identity arrives with the connection's hooks once the window asks again.
+    // The About page initialises before the Communication page connects: it shows the
+    // identity when it initialises again with the camera on line.
     QWidget frame;
     ASSERT_TRUE(about_.CreatePageWindow(&frame));
     EXPECT_EQ(Field(id::kModelName)->text(), "RM-K4C");

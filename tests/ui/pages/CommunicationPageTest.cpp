@@ -176,18 +176,19 @@ TEST_F(CommunicationPageTest, InteractiveSearchDeclinesComTwoAndAcceptsComSeven)
 }
 
 TEST_F(CommunicationPageTest, ActivityIndicatorHidesAfterTheLastExchange) {
-    auto& camera = cameras_.Start(1);
+    cameras_.Start(1).ClearReceived();
     CreateWindows();
+    cameras_[1].ClearReceived();
     control_.Invoke(xvekk4::dispid::kShowCommunicationWnd, automation::InvokeKind::kPropertyPut,
                     {automation::Argument(automation::Variant(true))});
     QWidget* icon = CommunicationControl<QWidget>(id::kActivityIcon);
-    Click(CommunicationControl<QWidget>(id::kGetArea));
+    Click(CommunicationControl<QWidget>(id::kLoad));  // the factory area
     EXPECT_TRUE(icon->isVisibleTo(communication_.window()));
-    EXPECT_EQ(CommunicationControl<QLabel>(id::kActivityText)->text(), "Sending");
+    EXPECT_EQ(CommunicationControl<QLabel>(id::kActivityText)->text(), "Receiving");
     EXPECT_TRUE(communication_.activityTimer().timer().isActive());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !icon->isVisibleTo(communication_.window()); }, 5000));
     EXPECT_FALSE(communication_.activityTimer().timer().isActive());
-    static_cast<void>(camera);
+    EXPECT_EQ(cameras_.ReceivedLines(1).front(), "LD=0\r\n");
 }
 
 TEST_F(CommunicationPageTest, HiddenWindowsTimerSendsNothing) {

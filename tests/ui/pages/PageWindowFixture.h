@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <array>
@@ -84,22 +83,8 @@ private:
     NoPanel panel_;
 };
 
-// The application of the widget tests, on the offscreen platform; made once.
-inline void EnsureApplication() {
-    static int argc = 1;
-    static char name[] = "page_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (QApplication::instance()) return;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-}
-
-class ApplicationTest : public testing::Test {
-protected:
-    ApplicationTest() { EnsureApplication(); }
-};
-
-class PageWindowTest : public ApplicationTest {
+// The program's QApplication comes from tests/ui/GuiEnvironment.cpp.
+class PageWindowTest : public testing::Test {
 protected:
     // The timers, shortened so that a test sees them fire.
     static constexpr ui::CommunicationTimings kShortTimings{std::chrono::milliseconds(20),
