@@ -10,13 +10,12 @@
 #include <QCommandLineParser>
 #include <QDesktopServices>
 #include <QMessageBox>
-#include <QTimer>
-#include <QWindow>
 
 #include "hosts/k4ctl/Display.h"
 #include "hosts/k4tool/MainWindow.h"
 #include "hosts/k4tool/Manual.h"
 #include "hosts/k4tool/MessageBoxPrompts.h"
+#include "hosts/k4tool/QuitWhenShown.h"
 
 namespace k4tool {
 namespace {
@@ -30,19 +29,6 @@ constexpr const char* kDescription =
     "(${XDG_CONFIG_HOME:-$HOME/.config}/XVekK4.ini, COM1 when none is set); COMn is\n"
     "the entry COMn of the port directory ($VEKK4_PORTS, or\n"
     "${XDG_CONFIG_HOME:-$HOME/.config}/VekK4/ports), else /dev/ttyS<n-1>.";
-
-// For the start-up benchmark: once the main window is exposed, print "shown" and quit.
-void QuitWhenExposed(QWidget& window) {
-    auto* poll = new QTimer(&window);
-    QObject::connect(poll, &QTimer::timeout, &window, [&window, poll] {
-        if (!window.windowHandle() || !window.windowHandle()->isExposed()) return;
-        poll->stop();
-        std::fputs("shown\n", stdout);
-        std::fflush(stdout);
-        QCoreApplication::quit();
-    });
-    poll->start(0);
-}
 
 // --help and --version only print: they need no display.
 bool OnlyPrints(int argc, char** argv) {
@@ -106,7 +92,7 @@ int Main(int argc, char** argv, const k4ctl::ControlFactory& createControl) {
         return 3;
     }
     window->show();
-    if (parser.isSet(quitWhenShown)) QuitWhenExposed(*window);
+    if (parser.isSet(quitWhenShown)) QuitWhenShown(*window);
     return QApplication::exec();
 }
 

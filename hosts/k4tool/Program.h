@@ -7,7 +7,8 @@
 namespace k4tool {
 
 // Runs the operator's program on the control that `createControl` makes. Returns the
-// exit status: 0, 1 without a display, 2 for a bad command line, 3 when the control cannot be created.
+// exit status: 0, 1 without a display, 2 for a bad command line, 3 when the control cannot be
+// created.
 int Main(int argc, char** argv, const k4ctl::ControlFactory& createControl);
 
 }  // namespace k4tool
