@@ -1,7 +1,6 @@
 // k4tool: the operator's program of the XVekK4 camera control.
 #include "hosts/k4tool/Program.h"
-#include "module/XVekK4Module.h"
 
 int main(int argc, char** argv) {
-    return k4tool::Main(argc, argv, xvekk4::CreateControl);
+    return k4tool::Main(argc, argv);
 }

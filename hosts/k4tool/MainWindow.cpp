@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMoveEvent>
@@ -16,6 +17,7 @@
 
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/EventListPanel.h"
+#include "module/XVekK4Module.h"
 #include "platform/automation/Argument.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Variant.h"
@@ -26,6 +28,9 @@ namespace {
 using automation::Argument;
 using automation::InvokeKind;
 using automation::Variant;
+
+// The toolbar panel's template: 264 x 25 dialog units.
+constexpr QSize kControlSize(396, 41);
 
 std::int16_t ToI2(int value) {
     return static_cast<std::int16_t>(std::clamp<int>(
@@ -47,6 +52,7 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
 }
 
 MainWindow::~MainWindow() {
+    delete controlWindow_.data();  // the window's destruction comes before the control's
     control_->Disconnect(connection_);
 }
 
@@ -81,6 +87,9 @@ void MainWindow::BuildMenus(ManualOpener openManual) {
     quit->setShortcut(QKeySequence::Quit);
     QMenu* help = menuBar()->addMenu("&Help");
     QAction* manual = help->addAction("Operator's &Manual");
+    // As F1 on the toolbar panel: the manual's contents. The tool windows open the
+    // section of their own in their own F1.
+    manual->setShortcut(QKeySequence::HelpContents);
     connect(manual, &QAction::triggered, this, [open = std::move(openManual)] {
         if (open) open();
     });
@@ -89,9 +98,16 @@ void MainWindow::BuildMenus(ManualOpener openManual) {
 QWidget* MainWindow::BuildCentralWidget() {
     auto* central = new QWidget(this);
     auto* controlBox = new QGroupBox("XVekK4 control", central);
-    auto* controlLayout = new QVBoxLayout(controlBox);
-    auto* placeholder = new QLabel("The control has no window in this build.", controlBox);
-    controlLayout->addWidget(placeholder);
+    auto* controlLayout = new QHBoxLayout(controlBox);
+    controlWindow_ = xvekk4::CreateControlWindow(*control_, controlBox);
+    if (controlWindow_) {
+        // A container gives the control its extent; this one fits the toolbar panel.
+        controlWindow_->setFixedSize(kControlSize);
+        controlLayout->addWidget(controlWindow_);
+    } else {
+        controlLayout->addWidget(new QLabel("The control has no user interface.", controlBox));
+    }
+    controlLayout->addStretch();
 
     eventList_ = new EventListPanel(central);
     callPanel_ = new CallPanel(

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 
 #include "hosts/k4ctl/Report.h"
 #include "hosts/k4ctl/Session.h"
@@ -30,13 +31,16 @@ public:
     using ManualOpener = std::function<void()>;
 
     // Creates the control with `createControl`, which may throw (the error reaches the
-    // caller). `prompts` shows the control's message boxes and must outlive the window.
+    // caller), and gives it its window when it has a user interface. `prompts` shows
+    // the control's message boxes and must outlive the window.
     MainWindow(const k4ctl::ControlFactory& createControl, automation::PromptService& prompts,
                ManualOpener openManual);
-    // Disconnects from the control's events, then lets the control go.
+    // Destroys the control's window, disconnects from its events, then lets it go.
     ~MainWindow() override;
 
     automation::ControlBase& control() noexcept { return *control_; }
+    // The control's window with its toolbar panel; null for a control without one.
+    QWidget* controlWindow() const { return controlWindow_; }
     CallPanel& callPanel() noexcept { return *callPanel_; }
     EventListPanel& eventList() noexcept { return *eventList_; }
 
@@ -56,6 +60,7 @@ private:
     void SavePosition(QPoint position);
 
     std::unique_ptr<automation::ControlBase> control_;
+    QPointer<QWidget> controlWindow_;
     automation::ConnectionCookie connection_ = 0;
     CallPanel* callPanel_ = nullptr;
     EventListPanel* eventList_ = nullptr;

@@ -8,14 +8,14 @@
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QDesktopServices>
 #include <QMessageBox>
 
 #include "hosts/k4ctl/Display.h"
 #include "hosts/k4tool/MainWindow.h"
-#include "hosts/k4tool/Manual.h"
-#include "hosts/k4tool/MessageBoxPrompts.h"
 #include "hosts/k4tool/QuitWhenShown.h"
+#include "module/XVekK4Module.h"
+#include "ui/Help.h"
+#include "ui/QtPromptService.h"
 
 namespace k4tool {
 namespace {
@@ -44,7 +44,7 @@ bool OnlyPrints(int argc, char** argv) {
 
 }  // namespace
 
-int Main(int argc, char** argv, const k4ctl::ControlFactory& createControl) {
+int Main(int argc, char** argv) {
     if (OnlyPrints(argc, argv)) {
         k4ctl::UseOffscreenWithoutDisplay();
     } else if (!k4ctl::HasWindowPlatform()) {
@@ -56,7 +56,6 @@ int Main(int argc, char** argv, const k4ctl::ControlFactory& createControl) {
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName("k4tool");
-    QApplication::setApplicationDisplayName(kMainWindowTitle);
     QApplication::setApplicationVersion(K4TOOL_VERSION);
     // Qt took the locale from the environment; numbers keep the C notation.
     std::setlocale(LC_NUMERIC, "C");
@@ -81,11 +80,15 @@ int Main(int argc, char** argv, const k4ctl::ControlFactory& createControl) {
         return 2;
     }
 
-    MessageBoxPrompts prompts;
+    ui::QtPromptService prompts;
+    ui::QtDesktopService desktop;
     std::unique_ptr<MainWindow> window;
     try {
-        window = std::make_unique<MainWindow>(createControl, prompts,
-                                              [] { QDesktopServices::openUrl(ManualUrl()); });
+        window = std::make_unique<MainWindow>(
+            [&desktop](automation::PromptService& controlPrompts) {
+                return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
+            },
+            prompts, [&desktop] { desktop.OpenAddress(ui::ManualAddress()); });
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, kMainWindowTitle,
                               QString("The camera control cannot be created: ") + error.what());

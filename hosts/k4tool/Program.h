@@ -2,13 +2,11 @@
 //   k4tool [--help] [--version]
 #pragma once
 
-#include "hosts/k4ctl/Session.h"
-
 namespace k4tool {
 
-// Runs the operator's program on the control that `createControl` makes. Returns the
+// Runs the operator's program on the full XVekK4 control. Returns the
 // exit status: 0, 1 without a display, 2 for a bad command line, 3 when the control cannot be
 // created.
-int Main(int argc, char** argv, const k4ctl::ControlFactory& createControl);
+int Main(int argc, char** argv);
 
 }  // namespace k4tool

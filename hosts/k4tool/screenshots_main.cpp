@@ -17,8 +17,9 @@
 
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/MainWindow.h"
-#include "hosts/k4tool/MessageBoxPrompts.h"
 #include "module/XVekK4Module.h"
+#include "platform/automation/DesktopService.h"
+#include "platform/automation/ScriptedPrompts.h"
 
 namespace {
 
@@ -52,15 +53,20 @@ int main(int argc, char** argv) {
     // Always offscreen: the pictures do not depend on the desktop they are made on.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(k4tool::kMainWindowTitle);
     const QDir dir(QString::fromLocal8Bit(argv[1]));
     if (!dir.exists()) {
         std::fprintf(stderr, "k4tool_screenshots: no directory %s\n", argv[1]);
         return 2;
     }
 
-    k4tool::MessageBoxPrompts prompts;
-    k4tool::MainWindow window(xvekk4::CreateControl, prompts, nullptr);
+    // Nothing of the pictures may wait for an answer or open a browser.
+    automation::ScriptedPrompts prompts;
+    automation::RecordingDesktop desktop;
+    k4tool::MainWindow window(
+        [&desktop](automation::PromptService& controlPrompts) {
+            return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
+        },
+        prompts, nullptr);
     window.resize(900, 560);
     window.show();
     QApplication::processEvents();

@@ -18,6 +18,7 @@
 #include "hosts/k4tool/EventListPanel.h"
 #include "hosts/k4tool/MainWindow.h"
 #include "module/XVekK4Module.h"
+#include "platform/automation/DesktopService.h"
 #include "platform/automation/ScriptedPrompts.h"
 #include "platform/profile/PrivateProfile.h"
 #include "tests/support/SimulatedCamera.h"
@@ -33,6 +34,7 @@ namespace {
 
 using platform::profile::ControlProfileFile;
 using platform::profile::GetPrivateProfileInt;
+using platform::profile::GetPrivateProfileString;
 using platform::profile::WritePrivateProfileString;
 
 QApplication& Application() {
@@ -50,7 +52,11 @@ protected:
 
     // The window on the profile as it stands, shown and settled.
     k4tool::MainWindow& Open() {
-        window_ = std::make_unique<k4tool::MainWindow>(xvekk4::CreateControl, prompts_, nullptr);
+        window_ = std::make_unique<k4tool::MainWindow>(
+            [this](automation::PromptService& prompts) {
+                return xvekk4::CreateControlWithWindows(prompts, desktop_);
+            },
+            prompts_, nullptr);
         window_->show();
         QApplication::processEvents();
         return *window_;
@@ -69,16 +75,31 @@ protected:
     k4test::IsolatedEnvironment environment_;
     k4test::SimulatedCameraOnPort camera_{environment_, 1};
     automation::ScriptedPrompts prompts_;
+    automation::RecordingDesktop desktop_;
     std::unique_ptr<k4tool::MainWindow> window_;
 };
 
-TEST_F(K4toolWindow, StandsAtTheProfilePositionAndKeepsEveryMove) {
+// The visible top-level window titled `title`, if any.
+QWidget* ShownWindow(const QString& title) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowTitle() == title) return widget;
+    }
+    return nullptr;
+}
+
+TEST_F(K4toolWindow, StandsAtTheProfilePositionWithTheToolWindowsOfTheProfile) {
     const ControlProfileFile profile;
     ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "250", profile));
     ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftY", "40", profile));
+    ASSERT_TRUE(WritePrivateProfileString("About", "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
     EXPECT_EQ(window.windowTitle(), "RM-K4 Camera Control Tool");
     EXPECT_EQ(window.geometry().topLeft(), QPoint(250, 40));
+    // The control has its window inside the main window, which applied the show flags.
+    ASSERT_NE(window.controlWindow(), nullptr);
+    EXPECT_TRUE(window.isAncestorOf(window.controlWindow()));
+    EXPECT_NE(ShownWindow("About"), nullptr);
+    EXPECT_EQ(ShownWindow("Camera Control"), nullptr);
 
     window.setGeometry(QRect(QPoint(120, 70), window.size()));
     QApplication::processEvents();
@@ -86,11 +107,11 @@ TEST_F(K4toolWindow, StandsAtTheProfilePositionAndKeepsEveryMove) {
     EXPECT_EQ(GetPrivateProfileInt("Main", "TopLeftY", 0, profile), 70);
 }
 
-TEST_F(K4toolWindow, AnEmptyProfilePutsItAt100And100AndWritesNothing) {
+TEST_F(K4toolWindow, AnEmptyProfilePutsItAt100And100WithoutWritingItsPosition) {
     k4tool::MainWindow& window = Open();
     EXPECT_EQ(window.geometry().topLeft(), QPoint(100, 100));
     window_.reset();
-    EXPECT_FALSE(std::filesystem::exists(ControlProfileFile().path()));
+    EXPECT_EQ(GetPrivateProfileString("Main", "TopLeftX", "none", ControlProfileFile()), "none");
 }
 
 TEST_F(K4toolWindow, ListsTheEventsOfACallUnderIt) {
