@@ -12,7 +12,9 @@
 #include <QMenuBar>
 #include <QMoveEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "hosts/k4tool/CallPanel.h"
@@ -47,7 +49,7 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
     setWindowTitle(kMainWindowTitle);
     setCentralWidget(BuildCentralWidget());
     BuildMenus(std::move(openManual));
-    resize(sizeHint().expandedTo(QSize(860, 600)));
+    resize(sizeHint().expandedTo(QSize(760, 540)));
     MoveToDefaultPosition();
 }
 
@@ -62,6 +64,29 @@ k4ctl::CallOutcome MainWindow::Run(const k4ctl::ResolvedCall& call) {
     k4ctl::CallOutcome outcome = k4ctl::InvokeCall(*control_, callsRun_++, call);
     eventList_->EndCall(outcome);
     return outcome;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (controlWindowCreated_) return;
+    controlWindowCreated_ = true;
+    // Once the main window's own showing has gone out to the window system.
+    QTimer::singleShot(0, this, [this] { CreateControlWindow(); });
+}
+
+void MainWindow::CreateControlWindow() {
+    // As a container activates a control once its form is shown: the tool windows that
+    // the profile shows then open above the main window, not behind it.
+    auto* layout = static_cast<QHBoxLayout*>(controlBox_->layout());
+    controlWindow_ = xvekk4::CreateControlWindow(*control_, controlBox_);
+    if (controlWindow_) {
+        // A container gives the control its extent; this one fits the toolbar panel.
+        controlWindow_->setFixedSize(kControlSize);
+        layout->insertWidget(0, controlWindow_);
+        controlWindow_->show();
+    } else {
+        layout->insertWidget(0, new QLabel("The control has no user interface.", controlBox_));
+    }
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
@@ -97,16 +122,8 @@ void MainWindow::BuildMenus(ManualOpener openManual) {
 
 QWidget* MainWindow::BuildCentralWidget() {
     auto* central = new QWidget(this);
-    auto* controlBox = new QGroupBox("XVekK4 control", central);
-    auto* controlLayout = new QHBoxLayout(controlBox);
-    controlWindow_ = xvekk4::CreateControlWindow(*control_, controlBox);
-    if (controlWindow_) {
-        // A container gives the control its extent; this one fits the toolbar panel.
-        controlWindow_->setFixedSize(kControlSize);
-        controlLayout->addWidget(controlWindow_);
-    } else {
-        controlLayout->addWidget(new QLabel("The control has no user interface.", controlBox));
-    }
+    controlBox_ = new QGroupBox("XVekK4 control", central);
+    auto* controlLayout = new QHBoxLayout(controlBox_);
     controlLayout->addStretch();
 
     eventList_ = new EventListPanel(central);
@@ -122,7 +139,7 @@ QWidget* MainWindow::BuildCentralWidget() {
     splitter->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(central);
-    layout->addWidget(controlBox);
+    layout->addWidget(controlBox_);
     layout->addWidget(splitter, 1);
     return central;
 }

@@ -39,7 +39,8 @@ public:
     ~MainWindow() override;
 
     automation::ControlBase& control() noexcept { return *control_; }
-    // The control's window with its toolbar panel; null for a control without one.
+    // The control's window with its toolbar panel, from the first show on; null before,
+    // and for a control without one.
     QWidget* controlWindow() const { return controlWindow_; }
     CallPanel& callPanel() noexcept { return *callPanel_; }
     EventListPanel& eventList() noexcept { return *eventList_; }
@@ -49,6 +50,8 @@ public:
 
 protected:
     void moveEvent(QMoveEvent* event) override;
+    // The first show gives the control its window.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnEvent(automation::DispId dispid) override;
@@ -56,10 +59,13 @@ private:
 
     void BuildMenus(ManualOpener openManual);
     QWidget* BuildCentralWidget();
+    void CreateControlWindow();
     void MoveToDefaultPosition();
     void SavePosition(QPoint position);
 
     std::unique_ptr<automation::ControlBase> control_;
+    QWidget* controlBox_ = nullptr;  // holds the control's window
+    bool controlWindowCreated_ = false;
     QPointer<QWidget> controlWindow_;
     automation::ConnectionCookie connection_ = 0;
     CallPanel* callPanel_ = nullptr;

@@ -37,13 +37,15 @@ using platform::profile::GetPrivateProfileInt;
 using platform::profile::GetPrivateProfileString;
 using platform::profile::WritePrivateProfileString;
 
+// Made once and kept to the end of the process: destroyed among the statics, it would
+// outlive those of the windows' libraries.
 QApplication& Application() {
     static int argc = 1;
     static char name[] = "k4tool_tests";
     static char* argv[] = {name, nullptr};
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
+    static QApplication* application = new QApplication(argc, argv);
+    return *application;
 }
 
 class K4toolWindow : public ::testing::Test {
