@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include "hosts/k4tool/CallPanel.h"
@@ -41,6 +42,46 @@ void Call(k4tool::MainWindow& window, const QString& member, const QStringList& 
     for (int i = 0; i < fields.size(); ++i)
         panel.ArgumentField(i)->setText(fields[i]);
     put ? panel.Put() : panel.Get();
+}
+
+// The visible top-level window titled `title`; with an empty title, the first visible
+// one whose title is none of `known`.
+QWidget* TopLevel(const QString& title, const QStringList& known = {}) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (title.isEmpty() ? !known.contains(widget->windowTitle())
+                            : widget->windowTitle() == title)
+            return widget;
+    }
+    return nullptr;
+}
+
+struct ToolWindowPicture {
+    const char* showProperty;
+    const char* title;
+    const char* file;
+};
+
+constexpr ToolWindowPicture kToolWindows[] = {
+    {"ShowCameraControlWnd", "Camera Control", "camera-control"},
+    {"ShowCommunicationWnd", "Communication", "communication"},
+    {"ShowAboutWnd", "About", "about"},
+};
+
+// Draws the progress window of a port search while it is up: the search lets the
+// event loop run before each port, where the timer's turn comes.
+bool SaveProgressWindow(k4tool::MainWindow& window, const QDir& dir) {
+    QStringList known{window.windowTitle()};
+    for (const ToolWindowPicture& tool : kToolWindows)
+        known.append(tool.title);
+    bool saved = false;
+    QTimer::singleShot(0, &window, [&] {
+        if (QWidget* progress = TopLevel({}, known)) saved = Save(*progress, dir, "progress");
+    });
+    // COM2 and up lead nowhere: the search tries each and ends where it began.
+    Call(window, "AutoSearchComPort", {"2", "16", "1"});
+    if (!saved) std::fputs("k4tool_screenshots: the progress window did not show\n", stderr);
+    return saved;
 }
 
 }  // namespace
@@ -77,5 +118,24 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     bool saved = Save(window, dir, "k4tool");
+    if (QWidget* controlWindow = window.controlWindow()) {
+        saved = Save(*controlWindow, dir, "panel") && saved;
+    } else {
+        std::fputs("k4tool_screenshots: the control has no window\n", stderr);
+        saved = false;
+    }
+    for (const ToolWindowPicture& tool : kToolWindows) {
+        Call(window, tool.showProperty, {"true"}, true);
+        QApplication::processEvents();
+        QWidget* toolWindow = TopLevel(tool.title);
+        if (!toolWindow) {
+            std::fprintf(stderr, "k4tool_screenshots: no tool window %s\n", tool.title);
+            saved = false;
+            continue;
+        }
+        saved = Save(*toolWindow, dir, tool.file) && saved;
+        Call(window, tool.showProperty, {"false"}, true);
+    }
+    saved = SaveProgressWindow(window, dir) && saved;
     return saved ? 0 : 1;
 }
