@@ -1,7 +1,7 @@
 #include "ui/pages/communication/CommunicationPageModel.h"
 
 #include <cstdint>
-#include <optional>
+#include <memory>
 #include <utility>
 
 #include "control/XVekK4TypeLib.h"
@@ -171,7 +171,7 @@ void CommunicationPageModel::OnAutoSearch() {
     Act([this] {
         const auto [firstPort, lastPort] = control_.MinMax(dispid::kGetMinMaxComPortId);
         // The wait cursor shows only until the first question.
-        std::optional<automation::WaitCursor> waiting(std::in_place, prompts_);
+        auto waiting = std::make_unique<automation::WaitCursor>(prompts_);
         bool accepted = false;
         int port = firstPort;
         while (port != 0 && !accepted) {
