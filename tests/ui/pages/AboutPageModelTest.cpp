@@ -134,6 +134,13 @@ TEST_F(AboutPageModelTest, FirmwareOneThirtyAsksNoIdentityAndLocksTheUserId) {
     for (const std::string& line : ReceivedLineBytes(camera)) {
         EXPECT_EQ(line.rfind("UD=", 0), std::string::npos) << line;
     }
+
+    // A new window (after "Windows Always on Top") starts over: the field is usable
+    // again, the radio buttons follow the firmware rules.
+    Initialize();
+    EXPECT_TRUE(fields.userIdControls.fieldEnabled);
+    EXPECT_TRUE(fields.userIdControls.fieldReadOnly);
+    EXPECT_FALSE(fields.userIdControls.protectEnabled);
 }
 
 TEST_F(AboutPageModelTest, SaveSendsTheIdWithoutLeadingBlanksAndRefusesAnEmptyOne) {

@@ -25,6 +25,9 @@ AboutPageModel::AboutPageModel(OwnerControl control, automation::PromptService& 
       openDocument_(std::move(openDocument)) {}
 
 void AboutPageModel::Initialize(bool isVisibleFlag, const std::filesystem::path& workingDirectory) {
+    // A new window starts with every user ID control enabled; the identity texts stay
+    // as last shown.
+    fields_.userIdControls = {};
     control_.Put(dispid::kShowAboutWnd, isVisibleFlag);
 
     workingDirectory_ = workingDirectory;

@@ -33,6 +33,9 @@ CommunicationPageModel::CommunicationPageModel(OwnerControl control,
       timings_(timings) {}
 
 void CommunicationPageModel::Initialize(bool isVisibleFlag) {
+    // A new window shows no activity until the next exchange.
+    activityTimer_.Stop();
+    fields_.activityShown = false;
     ShowErrorIndicator(false);
     const auto [firstPort, lastPort] = control_.MinMax(dispid::kGetMinMaxComPortId);
     fields_.portEntries = PortEntries(firstPort, lastPort);
