@@ -23,6 +23,7 @@
 #include "platform/automation/Argument.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Variant.h"
+#include "ui/Help.h"
 
 namespace k4tool {
 namespace {
@@ -42,13 +43,13 @@ std::int16_t ToI2(int value) {
 }  // namespace
 
 MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
-                       automation::PromptService& prompts, ManualOpener openManual)
+                       automation::PromptService& prompts, automation::DesktopService& desktop)
     : control_(createControl(prompts)) {
     if (!control_) throw k4ctl::ControlCreationError("the module's factory gave no control");
     connection_ = control_->Connect(*this, automation::StockEvents::kIncluded);
     setWindowTitle(kMainWindowTitle);
     setCentralWidget(BuildCentralWidget());
-    BuildMenus(std::move(openManual));
+    BuildMenus(desktop);
     resize(sizeHint().expandedTo(QSize(760, 540)));
     MoveToDefaultPosition();
 }
@@ -106,7 +107,7 @@ void MainWindow::OnError(const automation::ErrorEvent& error, bool& cancelDispla
     eventList_->AddEvent({automation::kDispidErrorEvent, "Error", error});
 }
 
-void MainWindow::BuildMenus(ManualOpener openManual) {
+void MainWindow::BuildMenus(automation::DesktopService& desktop) {
     QMenu* file = menuBar()->addMenu("&File");
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
@@ -115,9 +116,8 @@ void MainWindow::BuildMenus(ManualOpener openManual) {
     // As F1 on the toolbar panel: the manual's contents. The tool windows open the
     // section of their own in their own F1.
     manual->setShortcut(QKeySequence::HelpContents);
-    connect(manual, &QAction::triggered, this, [open = std::move(openManual)] {
-        if (open) open();
-    });
+    connect(manual, &QAction::triggered, this,
+            [&desktop] { desktop.OpenAddress(ui::ManualAddress()); });
 }
 
 QWidget* MainWindow::BuildCentralWidget() {

@@ -5,7 +5,6 @@
 // them. The position is that of the client area, without the frame.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include <QMainWindow>
@@ -15,6 +14,7 @@
 #include "hosts/k4ctl/Report.h"
 #include "hosts/k4ctl/Session.h"
 #include "platform/automation/ControlBase.h"
+#include "platform/automation/DesktopService.h"
 #include "platform/automation/EventSink.h"
 #include "platform/automation/PromptService.h"
 
@@ -27,14 +27,12 @@ inline constexpr const char* kMainWindowTitle = "RM-K4 Camera Control Tool";
 
 class MainWindow final : public QMainWindow, private automation::EventSink {
 public:
-    // Opens the operator's manual.
-    using ManualOpener = std::function<void()>;
-
     // Creates the control with `createControl`, which may throw (the error reaches the
     // caller), and gives it its window when it has a user interface. `prompts` shows
-    // the control's message boxes and must outlive the window.
+    // the control's message boxes, `desktop` opens the manual; both must outlive the
+    // window.
     MainWindow(const k4ctl::ControlFactory& createControl, automation::PromptService& prompts,
-               ManualOpener openManual);
+               automation::DesktopService& desktop);
     // Destroys the control's window, disconnects from its events, then lets it go.
     ~MainWindow() override;
 
@@ -57,7 +55,7 @@ private:
     void OnEvent(automation::DispId dispid) override;
     void OnError(const automation::ErrorEvent& error, bool& cancelDisplay) override;
 
-    void BuildMenus(ManualOpener openManual);
+    void BuildMenus(automation::DesktopService& desktop);
     QWidget* BuildCentralWidget();
     void CreateControlWindow();
     void MoveToDefaultPosition();

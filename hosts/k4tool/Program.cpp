@@ -14,7 +14,6 @@
 #include "hosts/k4tool/MainWindow.h"
 #include "hosts/k4tool/QuitWhenShown.h"
 #include "module/XVekK4Module.h"
-#include "ui/Help.h"
 #include "ui/QtPromptService.h"
 
 namespace k4tool {
@@ -88,7 +87,7 @@ int Main(int argc, char** argv) {
             [&desktop](automation::PromptService& controlPrompts) {
                 return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
             },
-            prompts, [&desktop] { desktop.OpenAddress(ui::ManualAddress()); });
+            prompts, desktop);
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, kMainWindowTitle,
                               QString("The camera control cannot be created: ") + error.what());

@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         [&desktop](automation::PromptService& controlPrompts) {
             return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
         },
-        prompts, nullptr);
+        prompts, desktop);
     window.resize(900, 560);
     window.show();
     QApplication::processEvents();

@@ -8,7 +8,9 @@
 #include <ostream>
 #include <string>
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QStringList>
 
@@ -58,7 +60,7 @@ protected:
             [this](automation::PromptService& prompts) {
                 return xvekk4::CreateControlWithWindows(prompts, desktop_);
             },
-            prompts_, nullptr);
+            prompts_, desktop_);
         window_->show();
         QApplication::processEvents();
         return *window_;
@@ -114,6 +116,20 @@ TEST_F(K4toolWindow, AnEmptyProfilePutsItAt100And100WithoutWritingItsPosition) {
     EXPECT_EQ(window.geometry().topLeft(), QPoint(100, 100));
     window_.reset();
     EXPECT_EQ(GetPrivateProfileString("Main", "TopLeftX", "none", ControlProfileFile()), "none");
+}
+
+TEST_F(K4toolWindow, HelpOpensTheManualsContentsThroughTheDesktop) {
+    k4tool::MainWindow& window = Open();
+    QAction* manual = nullptr;
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == "Operator's &Manual") manual = action;
+    }
+    ASSERT_NE(manual, nullptr);
+    EXPECT_EQ(manual->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    manual->trigger();
+    ASSERT_EQ(desktop_.opened.size(), 1u);
+    EXPECT_TRUE(desktop_.opened[0].starts_with("address file:///")) << desktop_.opened[0];
+    EXPECT_TRUE(desktop_.opened[0].ends_with("/docs/manual/index.html")) << desktop_.opened[0];
 }
 
 TEST_F(K4toolWindow, ListsTheEventsOfACallUnderIt) {
