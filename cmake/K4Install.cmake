@@ -6,6 +6,8 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(K4_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VekK4)
+# The manual (which k4tool finds here, relative to itself), its pictures and examples.
+set(K4_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vekk4)
 set(K4_XVEKK4_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/XVekK4)
 # Debian's directory of Python modules that are not tied to one interpreter version.
 set(K4_PYTHON_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/python3/dist-packages CACHE STRING
@@ -103,8 +105,9 @@ if(TARGET k4tool)
     install(FILES dist/linux/${K4_APP_ID}.svg
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps COMPONENT runtime)
 endif()
-install(FILES dist/linux/70-vekk4-serial.rules
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples COMPONENT runtime)
+install(FILES dist/linux/70-vekk4-serial.rules DESTINATION ${K4_DOC_DIR}/examples
+        COMPONENT runtime)
+install(DIRECTORY docs/manual docs/screenshots DESTINATION ${K4_DOC_DIR} COMPONENT runtime)
 
 # ---- The Debian package: cpack -G DEB in the build directory.
 set(CPACK_PACKAGE_NAME vekk4)

@@ -4,13 +4,17 @@
 #include "ui/CToolWindowPage.h"
 #include "ui/CXVekCamCtrlWindow.h"
 #include "ui/ControlUserInterface.h"
+#include "ui/pages/about/CAboutPage.h"
+#include "ui/pages/communication/CCommunicationPage.h"
 
 namespace xvekk4 {
 namespace {
 
 // The pages of the tool windows; a window without its page here gets the bare page.
 ui::PageFactory ModulePages() {
-    return {};
+    return {.cameraControl = {},
+            .communication = ui::MakeCommunicationPage,
+            .about = ui::MakeAboutPage};
 }
 
 }  // namespace

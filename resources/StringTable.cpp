@@ -29,6 +29,23 @@ constexpr StringEntry kEntries[] = {
     {kCheckingComPort, "Check COM%d ..."},
     {kUseCameraFound, "Use Camera found on COM%d ?\n(Select NO to continue the search.)"},
     {kNoCameraFound, "No camera found"},
+    {kTipComPortList, "Select communication port (1..16)"},
+    {kTipAutoSearch, "Click to search for camera on COM1..COM16"},
+    {kTipSynchronizeCamera, "Click to write all settings to the camera"},
+    {kTipSynchronizeProgram, "Click to read all settings from the camera"},
+    {kTipWriteSettingsFile, "Click to write all settings to a selectable file"},
+    {kTipReadSettingsFile, "Click to read settings from a file"},
+    {kTipLoadUserSettings, "Read the last stored user setup"},
+    {kTipStoreUserSettings, "Store User Settings"},
+    {kTipPowerUpArea, "Power Up Settings Area Number"},
+    {kTipGetPowerUpArea, "Get Power Up Settings Area Number"},
+    {kOperationFailedOffline, "Operation failed. The Camera is offline ******\r\n"},
+    {kSettingsFileFilter, "Camera setup (*.cam)|*.cam||"},
+    {kCameraDataFileFilter, "Camera Data (*.txt)|*.txt||"},
+    {kMessagesFileFilter, "Control Tool Messages (*.txt)|*.txt||"},
+    {kTipOpenHelpFile, "Online help and documentation"},
+    {kUserIdEmpty, "A valid User ID must contain some characters !!"},
+    {kNoHelpFileSelected, "No file was selected!!"},
 };
 
 // Strictly ascending numbers make the lookup a binary search and rule out a number

@@ -35,6 +35,25 @@ enum class StringId : std::uint16_t {
     kCheckingComPort = 41102,  // %d: the port number
     kUseCameraFound = 41103,   // %d: the port number
     kNoCameraFound = 41104,
+    // The Communication page: its tooltips, log line and file dialogs.
+    kTipComPortList = 41301,
+    kTipAutoSearch = 41302,
+    kTipSynchronizeCamera = 41303,
+    kTipSynchronizeProgram = 41304,
+    kTipWriteSettingsFile = 41305,
+    kTipReadSettingsFile = 41306,
+    kTipLoadUserSettings = 41307,
+    kTipStoreUserSettings = 41308,
+    kTipPowerUpArea = 41309,
+    kTipGetPowerUpArea = 41310,
+    kOperationFailedOffline = 41311,
+    kSettingsFileFilter = 41316,
+    kCameraDataFileFilter = 41317,
+    kMessagesFileFilter = 41318,
+    // The About page.
+    kTipOpenHelpFile = 41401,
+    kUserIdEmpty = 41402,
+    kNoHelpFileSelected = 41403,
 };
 
 struct StringEntry {

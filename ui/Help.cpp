@@ -1,5 +1,7 @@
 #include "ui/Help.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
@@ -20,8 +22,22 @@ std::string_view HelpSectionOf(int templateId) {
     }
 }
 
+namespace {
+
+// Installed beside the program (<prefix>/share/doc/vekk4/manual for <prefix>/bin), else
+// in the source tree that the module was built from.
+QString ManualIndex() {
+    const QString sourceTree = QStringLiteral(K4_MANUAL_DIR "/index.html");
+    if (!QCoreApplication::instance()) return sourceTree;
+    const QFileInfo installed(QCoreApplication::applicationDirPath() +
+                              QStringLiteral("/../share/doc/vekk4/manual/index.html"));
+    return installed.isFile() ? installed.canonicalFilePath() : sourceTree;
+}
+
+}  // namespace
+
 std::string ManualAddress(std::string_view section) {
-    QUrl url = QUrl::fromLocalFile(QStringLiteral(K4_MANUAL_DIR "/index.html"));
+    QUrl url = QUrl::fromLocalFile(ManualIndex());
     if (!section.empty()) {
         url.setFragment(QString::fromUtf8(section.data(), static_cast<qsizetype>(section.size())));
     }

@@ -16,8 +16,9 @@ inline constexpr std::string_view kAboutHelpSection = "about";
 std::string_view HelpSectionOf(int templateId);
 
 // The manual's address: a file URL of its index, with `section` as the fragment when
-// there is one (the contents otherwise). The manual lies in docs/manual of the
-// source tree the module was built from.
+// there is one (the contents otherwise). The manual is the installed one
+// (<prefix>/share/doc/vekk4/manual beside <prefix>/bin of the program), else the one in
+// docs/manual of the source tree the module was built from.
 std::string ManualAddress(std::string_view section = {});
 
 }  // namespace ui

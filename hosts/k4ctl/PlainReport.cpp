@@ -59,7 +59,20 @@ std::string OutsText(const CallOutcome& outcome) {
     return text + ']';
 }
 
-std::string CallLine(const CallOutcome& outcome) {
+std::string Counted(std::size_t count, std::string_view noun) {
+    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
+}
+
+}  // namespace
+
+std::string FormatValue(const Variant& value) {
+    if (const auto* text = value.GetIf<std::string>()) return automation::CQuoted(*text);
+    if (const auto* flag = value.GetIf<bool>()) return *flag ? "true" : "false";
+    if (value.IsEmpty()) return "empty";
+    return value.ToBstr();
+}
+
+std::string FormatCallLine(const CallOutcome& outcome) {
     const ResolvedCall& call = outcome.call;
     std::string line = CallHead(call);
     if (outcome.error) return line + "  " + ErrorText(*outcome.error);
@@ -77,7 +90,7 @@ std::string CallLine(const CallOutcome& outcome) {
     return line;
 }
 
-std::string EventLine(const EventRecord& event) {
+std::string FormatEventLine(const EventRecord& event) {
     std::string line = "event " + event.name + " (" + std::to_string(event.dispid) + ")";
     if (event.error) {
         line += ": " + std::to_string(event.error->number) + " " +
@@ -88,24 +101,11 @@ std::string EventLine(const EventRecord& event) {
     return line;
 }
 
-std::string Counted(std::size_t count, std::string_view noun) {
-    return std::to_string(count) + " " + std::string(noun) + (count == 1 ? "" : "s");
-}
-
-}  // namespace
-
-std::string FormatValue(const Variant& value) {
-    if (const auto* text = value.GetIf<std::string>()) return automation::CQuoted(*text);
-    if (const auto* flag = value.GetIf<bool>()) return *flag ? "true" : "false";
-    if (value.IsEmpty()) return "empty";
-    return value.ToBstr();
-}
-
 void PlainReport::Event(CallIndex in, const EventRecord& event) {
     if (in) {
-        eventsOfCall_.push_back("  " + EventLine(event));
+        eventsOfCall_.push_back("  " + FormatEventLine(event));
     } else {
-        out_ << EventLine(event) << '\n' << std::flush;
+        out_ << FormatEventLine(event) << '\n' << std::flush;
     }
 }
 
@@ -115,7 +115,7 @@ void PlainReport::Prompt(CallIndex in, const automation::PromptRecord& prompt) {
 }
 
 void PlainReport::Call(const CallOutcome& outcome) {
-    out_ << CallLine(outcome) << '\n';
+    out_ << FormatCallLine(outcome) << '\n';
     for (const std::string& line : eventsOfCall_)
         out_ << line << '\n';
     eventsOfCall_.clear();

@@ -32,4 +32,10 @@ private:
 // A value as PlainReport shows it: 100, true, "1/60" (escaped), empty.
 std::string FormatValue(const automation::Variant& value);
 
+// A call's line as PlainReport prints it, such as "GetMinMaxBlackLevel(_, _) -> 0  [0, 255]".
+std::string FormatCallLine(const CallOutcome& outcome);
+
+// An event's line without indent, such as "event BlackLevelChanged (11)".
+std::string FormatEventLine(const EventRecord& event);
+
 }  // namespace k4ctl

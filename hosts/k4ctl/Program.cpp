@@ -14,6 +14,7 @@
 
 #include "hosts/k4ctl/CallResolution.h"
 #include "hosts/k4ctl/CallSyntax.h"
+#include "hosts/k4ctl/Display.h"
 #include "hosts/k4ctl/JsonReport.h"
 #include "hosts/k4ctl/PlainReport.h"
 
@@ -165,6 +166,8 @@ private:
 
     bool RunCall(Session& session, std::size_t index, const ResolvedCall& call) {
         const CallOutcome outcome = session.Run(index, call);
+        // What the control's windows posted meanwhile (nothing without windows).
+        QCoreApplication::processEvents();
         ++summary_.callsRun;
         if (outcome.error) ++summary_.automationErrors;
         report_.Call(outcome);
@@ -186,7 +189,11 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
     const QCommandLineOption json("json", "Print one JSON object per line instead of text.");
     const QCommandLineOption keepGoing("keep-going", "Go on after a call that failed.");
     const QCommandLineOption describe("describe", "Print the control's interfaces and exit.");
-    parser.addOptions({json, keepGoing, describe});
+    const QCommandLineOption windows(
+        "windows",
+        "Create the full control, with its tool windows (offscreen without a display), as "
+        "the operator's program does: it reads the profile and opens its port at once.");
+    parser.addOptions({json, keepGoing, describe, windows});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument("CALL", "A property or method call, or - for standard input.",
@@ -209,7 +216,8 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
                         .keepGoing = parser.isSet(keepGoing),
                         .describe = parser.isSet(describe),
                         .fromStdin = false,
-                        .calls = {}};
+                        .calls = {},
+                        .windows = parser.isSet(windows)};
         TakeCalls(parser.positionalArguments(), options);
         return {std::move(options)};
     } catch (const UsageOfCommandLine& error) {
@@ -240,9 +248,24 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
     return runner.summary().exitStatus();
 }
 
-int Main(int argc, char** argv, const ControlFactory& createControl) {
+// Whether the command line asks for --windows, which decides the kind of application
+// before the parser, which needs one, has run.
+bool AsksForWindows(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") break;
+        if (argument == "--windows") return true;
+    }
+    return false;
+}
+
+int Main(int argc, char** argv, const ControlFactories& factories) {
     // The parser's help names the program through the application object.
-    QCoreApplication application(argc, argv);
+    const bool windows = AsksForWindows(argc, argv);
+    if (windows) UseOffscreenWithoutDisplay();
+    const std::unique_ptr<QCoreApplication> application =
+        windows ? factories.windowApplication(argc, argv)
+                : std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName("k4ctl");
     QCoreApplication::setApplicationVersion(kVersion);
     // Qt took the locale from the environment; numbers keep the C notation, as Qt advises.
@@ -250,8 +273,10 @@ int Main(int argc, char** argv, const ControlFactory& createControl) {
     const CommandLine commandLine = ParseCommandLine(
         std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr);
     if (!commandLine.options) return static_cast<int>(commandLine.exitStatus);
-    return static_cast<int>(
-        Run(*commandLine.options, createControl, std::cin, std::cout, std::cerr));
+    const Options& options = *commandLine.options;
+    return static_cast<int>(Run(options,
+                                options.windows ? factories.withWindows : factories.windowless,
+                                std::cin, std::cout, std::cerr));
 }
 
 }  // namespace k4ctl

@@ -3,9 +3,12 @@
 //   k4ctl [--json] [--keep-going] -         one CALL per line of standard input, each run
 //                                           as it comes
 //   k4ctl [--json] --describe               the control's interfaces
+//   --windows                               the full control, with its windows
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,6 +18,8 @@
 #include "hosts/k4ctl/Report.h"
 #include "hosts/k4ctl/Session.h"
 
+class QCoreApplication;
+
 namespace k4ctl {
 
 struct Options {
@@ -23,6 +28,17 @@ struct Options {
     bool describe = false;
     bool fromStdin = false;
     std::vector<std::string> calls;  // 8-bit, as given
+    bool windows = false;            // the full control, with its windows
+};
+
+// How k4ctl makes its control: by default without windows, so that nothing connects
+// before the first call; with --windows the full control, as the operator's program
+// has it, which needs the Qt Widgets application that `windowApplication` makes
+// before the control (on the offscreen platform when there is no display).
+struct ControlFactories {
+    ControlFactory windowless;
+    ControlFactory withWindows;
+    std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> windowApplication;
 };
 
 // Options to run, or the status to exit with at once (--help, --version, a command line
@@ -42,6 +58,6 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
                std::ostream& out, std::ostream& err);
 
 // The whole program on the standard streams.
-int Main(int argc, char** argv, const ControlFactory& createControl);
+int Main(int argc, char** argv, const ControlFactories& factories);
 
 }  // namespace k4ctl

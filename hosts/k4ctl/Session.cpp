@@ -54,7 +54,8 @@ Session::~Session() {
     control_->Disconnect(connection_);
 }
 
-CallOutcome Session::Run(std::size_t index, const ResolvedCall& call) {
+CallOutcome InvokeCall(automation::ControlBase& control, std::size_t index,
+                       const ResolvedCall& call) {
     // The out-parameters' Variants belong to the host; the Arguments refer to them.
     std::vector<Variant> outValues(call.arguments.size());
     std::vector<Argument> arguments;
@@ -77,8 +78,7 @@ CallOutcome Session::Run(std::size_t index, const ResolvedCall& call) {
 
     CallOutcome outcome{.index = index, .call = call, .result = {}, .error = {}, .outs = {}};
     try {
-        const RunningCall running(runningCall_, index);
-        outcome.result = control_->Invoke(call.member->dispid, InvokeKindOf(call.kind), arguments);
+        outcome.result = control.Invoke(call.member->dispid, InvokeKindOf(call.kind), arguments);
     } catch (const automation::AutomationError& error) {
         outcome.error = error;
     } catch (const std::exception& error) {
@@ -94,6 +94,11 @@ CallOutcome Session::Run(std::size_t index, const ResolvedCall& call) {
         }
     }
     return outcome;
+}
+
+CallOutcome Session::Run(std::size_t index, const ResolvedCall& call) {
+    const RunningCall running(runningCall_, index);
+    return InvokeCall(*control_, index, call);
 }
 
 void Session::OnEvent(automation::DispId dispid) {

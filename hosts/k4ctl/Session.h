@@ -21,6 +21,12 @@ namespace k4ctl {
 using ControlFactory =
     std::function<std::unique_ptr<automation::ControlBase>(automation::PromptService&)>;
 
+// Invokes `call` on `control` by DISPID with host-owned Variants for its out-parameters.
+// An automation error (or any exception of the call) is the outcome's error, never an
+// exception. Every host of the control calls through here, so all see the same outs.
+CallOutcome InvokeCall(automation::ControlBase& control, std::size_t index,
+                       const ResolvedCall& call);
+
 class ControlCreationError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

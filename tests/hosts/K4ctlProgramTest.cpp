@@ -1,5 +1,6 @@
 // The built k4ctl as a user's script runs it: a process with --json against k4sim,
 // also a process, serving COM1 on a pseudo-terminal in an isolated port directory.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 
 #include <QJsonValue>
 
+#include "platform/profile/PrivateProfile.h"
 #include "tests/hosts/EndToEnd.h"
 
 namespace {
@@ -16,6 +18,9 @@ using k4hosttest::EndLine;
 using k4hosttest::K4ctlRun;
 using k4hosttest::RunK4ctlJson;
 using K4ctlProgram = k4hosttest::K4ctlOnK4sim;
+using platform::profile::ControlProfileFile;
+using platform::profile::GetPrivateProfileString;
+using platform::profile::WritePrivateProfileString;
 
 TEST_F(K4ctlProgram, AValueBeyondShortIsTheBindingsOverflowAndNeverSetsItsLow16Bits) {
     // 65636 is 100 + 65536.
@@ -39,6 +44,28 @@ TEST_F(K4ctlProgram, AUsageErrorRunsNothingAndExitsWith2) {
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.lines, std::vector<QJsonObject>{EndLine(0, 1, 2)});
     EXPECT_NE(run.err.find("NoSuchMember"), std::string::npos) << run.err;
+}
+
+// The full control reads its profile when it is created, the control without windows
+// never does; without a display --windows runs on the offscreen platform.
+TEST_F(K4ctlProgram, WindowsCreatesTheFullControlAsTheProfileHasIt) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        unsetenv(name);
+    const ControlProfileFile profile;
+    ASSERT_TRUE(WritePrivateProfileString("About", "Is Visible", "1", profile));
+
+    const K4ctlRun plain = RunK4ctlJson({"ShowAboutWnd"});
+    EXPECT_EQ(CallLine(plain, 0).value_or(QJsonObject()).value("result"), QJsonValue(false))
+        << plain.err;
+    EXPECT_EQ(GetPrivateProfileString("Shutter", "Is Visible", "none", profile), "none");
+
+    const K4ctlRun windows = RunK4ctlJson({"--windows", "ShowAboutWnd"});
+    EXPECT_EQ(windows.exitStatus, 0) << windows.err;
+    EXPECT_EQ(CallLine(windows, 0).value_or(QJsonObject()).value("result"), QJsonValue(true))
+        << windows.err;
+    // Each page wrote back the flag it read.
+    EXPECT_EQ(GetPrivateProfileString("Shutter", "Is Visible", "none", profile), "0");
+    EXPECT_EQ(GetPrivateProfileString("About", "Is Visible", "none", profile), "1");
 }
 
 }  // namespace

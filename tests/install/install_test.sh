@@ -76,5 +76,5 @@ if [ -f "$prefix/share/applications/com.example.vekk4.k4tool.desktop" ]; then
     appstreamcli validate --no-net --pedantic \
         "$prefix/share/metainfo/com.example.vekk4.k4tool.metainfo.xml"
 fi
-[ -f "$prefix/share/doc/VekK4/examples/70-vekk4-serial.rules" ] || fail "no udev rule example"
+[ -f "$prefix/share/doc/vekk4/examples/70-vekk4-serial.rules" ] || fail "no udev rule example"
 echo "install test passed"

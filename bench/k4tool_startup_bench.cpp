@@ -1,0 +1,131 @@
+// k4tool's start until its windows are shown, against a bare Qt Widgets program that
+// shows one window, both on the same platform in one run (offscreen without a
+// display): an empty profile, and COM1 a port that leads nowhere. Each program prints
+// "shown" once its window is exposed and quits; the time is taken from the spawn to
+// that line, the peak memory is the child's ru_maxrss. Runs alternate between the
+// two, and the medians are compared. Goal: k4tool within 1.5 times the bare program.
+//
+//   k4bench_k4tool_start [runs, default 15]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/SimulatorProcess.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kGoal = 1.5;
+
+struct Start {
+    double ms = 0;
+    double peakMiB = 0;
+};
+
+// Runs `program --quit-when-shown` (extra arguments as given) and measures it; exits
+// the benchmark when the program fails.
+Start Measure(const std::string& program, const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe(out) != 0) std::exit(1);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    // Qt's notes about the offscreen platform would bury the figures.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", program.c_str());
+        std::exit(1);
+    }
+    std::string text;
+    char buffer[64];
+    for (ssize_t n; text.find("shown\n") == std::string::npos &&
+                    (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    const auto shown = std::chrono::steady_clock::now();
+    close(out[0]);
+
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (text.find("shown\n") == std::string::npos || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "%s did not show its window\n", program.c_str());
+        std::exit(1);
+    }
+    return {std::chrono::duration<double, std::milli>(shown - started).count(),
+            static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+struct Figures {
+    std::vector<double> ms;
+    std::vector<double> peakMiB;
+    void Add(Start start) {
+        ms.push_back(start.ms);
+        peakMiB.push_back(start.peakMiB);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+    // An empty profile and port directory of their own; COM1 leads nowhere.
+    const fs::path scratch =
+        fs::temp_directory_path() / ("k4bench-start-" + std::to_string(getpid()));
+    fs::create_directories(scratch / "ports");
+    fs::create_directories(scratch / "config");
+    fs::create_symlink(scratch / "no-such-device", scratch / "ports" / "COM1");
+    setenv("VEKK4_PORTS", (scratch / "ports").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch / "config").c_str(), 1);
+    const char* display = std::getenv("DISPLAY");
+    if (!(display && *display) && !std::getenv("WAYLAND_DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+
+    Figures bare;
+    Figures tool;
+    // One start of each first, not counted: it brings the libraries into the page cache.
+    Measure(BARE_PROGRAM, {});
+    Measure(K4TOOL_PROGRAM, {"--quit-when-shown"});
+    for (int run = 0; run < runs; ++run) {
+        bare.Add(Measure(BARE_PROGRAM, {}));
+        tool.Add(Measure(K4TOOL_PROGRAM, {"--quit-when-shown"}));
+    }
+    fs::remove_all(scratch);
+
+    const double bareMs = k4bench::Median(bare.ms);
+    const double toolMs = k4bench::Median(tool.ms);
+    const double bareMiB = k4bench::Median(bare.peakMiB);
+    const double toolMiB = k4bench::Median(tool.peakMiB);
+    std::printf("k4tool start until its windows are shown (%d runs each, median, platform %s)\n",
+                runs, platform ? platform : "default");
+    std::printf("  bare Qt window  %7.1f ms  peak %6.1f MiB\n", bareMs, bareMiB);
+    std::printf("  k4tool          %7.1f ms  peak %6.1f MiB\n", toolMs, toolMiB);
+    const double ratio = toolMs / bareMs;
+    std::printf("  ratio           %7.2f     peak %6.2f    goal: start within %.1f times: %s\n",
+                ratio, toolMiB / bareMiB, kGoal, ratio <= kGoal ? "met" : "NOT met");
+    return 0;
+}

@@ -1,0 +1,250 @@
+#include "hosts/k4tool/CallPanel.h"
+
+#include <string>
+#include <utility>
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "hosts/k4ctl/CallSyntax.h"
+#include "hosts/k4ctl/PlainReport.h"
+#include "platform/automation/InterfaceDescription.h"
+
+namespace k4tool {
+namespace {
+
+using automation::MemberDescription;
+using automation::MemberKind;
+using automation::ParamDescription;
+using automation::VarType;
+using k4ctl::ArgumentText;
+using k4ctl::CallForm;
+using k4ctl::CallText;
+using k4ctl::ResolvedCall;
+
+// A field text as the 8-bit text that the control takes.
+std::string Bytes(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+QString FromLatin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString TypeName(VarType type) {
+    return FromLatin1(automation::VarTypeName(type));
+}
+
+// "BlackLevel: VT_I2" or the method's signature.
+QString SignatureOf(const MemberDescription& member) {
+    if (member.kind == MemberKind::kProperty)
+        return FromLatin1(member.name) + ": " + TypeName(member.type);
+    QString text = FromLatin1(k4ctl::Signature(member));
+    if (member.type != VarType::kEmpty) text += ": " + TypeName(member.type);
+    return text;
+}
+
+// An out-parameter's field: "_" (or empty) starts it as 0 or the empty text, "_:value"
+// with that value, any other text is that value.
+ArgumentText OutArgument(const QString& field) {
+    ArgumentText argument{.isOut = true, .value = {}, .quoted = false, .column = 0};
+    const QString text = field.trimmed();
+    if (text.isEmpty() || text == "_") return argument;
+    argument.value = Bytes(text.startsWith("_:") ? text.mid(2) : text);
+    return argument;
+}
+
+// "pMin = 0, pMax = 255": the out-parameters after the call, by name.
+QString OutsText(const k4ctl::CallOutcome& outcome) {
+    QStringList parts;
+    std::size_t next = 0;
+    for (const ParamDescription& param : outcome.call.member->params) {
+        if (!param.isOut || next >= outcome.outs.size()) continue;
+        const auto& out = outcome.outs[next++];
+        parts.append(FromLatin1(param.name) + " = " +
+                     (out ? FromLatin1(k4ctl::FormatValue(*out)) : QStringLiteral("missing")));
+    }
+    return parts.join(", ");
+}
+
+}  // namespace
+
+CallPanel::CallPanel(const automation::DispatchTable& table, CallRunner run, QWidget* parent)
+    : QWidget(parent),
+      table_(table),
+      run_(std::move(run)),
+      member_(new QComboBox(this)),
+      signature_(new QLabel(this)),
+      arguments_(new QFormLayout),
+      get_(new QPushButton(this)),
+      put_(new QPushButton("&Put", this)),
+      result_(new QLabel(this)) {
+    member_->setObjectName("member");
+    member_->setAccessibleName("Member");
+    member_->setEditable(true);  // type a name to find it
+    member_->setInsertPolicy(QComboBox::NoInsert);
+    for (const MemberDescription& member : table_.members()) {
+        member_->addItem(FromLatin1(member.name), member.dispid);
+        member_->setItemData(member_->count() - 1, SignatureOf(member), Qt::ToolTipRole);
+    }
+    signature_->setObjectName("signature");
+    signature_->setWordWrap(true);
+    signature_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    result_->setObjectName("result");
+    result_->setAccessibleName("Result");
+    result_->setWordWrap(true);
+    result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    result_->setMinimumHeight(3 * result_->fontMetrics().height());
+    result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    get_->setObjectName("get");
+    put_->setObjectName("put");
+    get_->setDefault(true);
+
+    auto* memberLabel = new QLabel("&Member", this);
+    memberLabel->setBuddy(member_);
+    auto* chooser = new QHBoxLayout;
+    chooser->addWidget(memberLabel);
+    chooser->addWidget(member_, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(get_);
+    buttons->addWidget(put_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(chooser);
+    layout->addWidget(signature_);
+    layout->addLayout(arguments_);
+    layout->addLayout(buttons);
+    layout->addWidget(result_);
+    layout->addStretch();
+
+    connect(member_, &QComboBox::currentIndexChanged, this, [this] { ShowMember(); });
+    connect(get_, &QPushButton::clicked, this, [this] { Get(); });
+    connect(put_, &QPushButton::clicked, this, [this] { Put(); });
+    ShowMember();
+}
+
+bool CallPanel::SelectMember(const QString& name) {
+    const MemberDescription* member = table_.FindByName(Bytes(name));
+    if (!member) return false;
+    member_->setCurrentIndex(member_->findData(member->dispid));
+    return true;
+}
+
+QLineEdit* CallPanel::ArgumentField(int index) const {
+    if (index < 0 || static_cast<std::size_t>(index) >= fields_.size()) return nullptr;
+    return fields_[static_cast<std::size_t>(index)];
+}
+
+QString CallPanel::ResultText() const {
+    return result_->text();
+}
+
+void CallPanel::Get() {
+    const MemberDescription* member = CurrentMember();
+    if (member) Run(member->kind == MemberKind::kProperty ? CallForm::kName : CallForm::kCall);
+}
+
+void CallPanel::Put() {
+    Run(CallForm::kPut);
+}
+
+const MemberDescription* CallPanel::CurrentMember() const {
+    const QVariant dispid = member_->currentData();
+    return dispid.isValid() ? table_.Find(dispid.toInt()) : nullptr;
+}
+
+void CallPanel::ClearArguments() {
+    while (arguments_->rowCount() > 0)
+        arguments_->removeRow(0);
+    fields_.clear();
+}
+
+void CallPanel::ShowMember() {
+    ClearArguments();
+    const MemberDescription* member = CurrentMember();
+    if (!member) return;
+    signature_->setText(SignatureOf(*member) + (member->helpString.empty()
+                                                    ? QString()
+                                                    : "\n" + FromLatin1(member->helpString)));
+    const auto addField = [this](const QString& label, const QString& initial) {
+        auto* field = new QLineEdit(initial, this);
+        field->setObjectName(QStringLiteral("argument%1").arg(fields_.size()));
+        field->setAccessibleName(label);
+        connect(field, &QLineEdit::returnPressed, this, [this] { Get(); });
+        arguments_->addRow(label, field);
+        fields_.push_back(field);
+    };
+    const bool isProperty = member->kind == MemberKind::kProperty;
+    if (isProperty) {
+        addField("New value (" + TypeName(member->type) + ")", QString());
+    } else {
+        for (const ParamDescription& param : member->params) {
+            addField(FromLatin1(param.name) + (param.isOut ? " (out " : " (") +
+                         TypeName(param.type) + ")",
+                     param.isOut ? QStringLiteral("_") : QString());
+        }
+    }
+    get_->setText(isProperty ? "&Get" : "&Call");
+    put_->setVisible(isProperty);
+}
+
+ResolvedCall CallPanel::Resolve(CallForm form) const {
+    const MemberDescription* member = CurrentMember();
+    if (!member) throw k4ctl::UsageError("no member chosen");
+    CallText call{.form = form,
+                  .name = std::string(member->name),
+                  .nameColumn = 1,
+                  .putValue = {},
+                  .putValueColumn = 0,
+                  .arguments = {}};
+    if (form == CallForm::kPut) call.putValue = Bytes(fields_.front()->text());
+    // A method's fields, in order: an out-parameter left empty past the last filled
+    // field is missing, as a CALL that leaves it off the end.
+    if (form == CallForm::kCall) {
+        std::size_t count = member->params.size();
+        while (count > 0 && member->params[count - 1].isOut && fields_[count - 1]->text().isEmpty())
+            --count;
+        for (std::size_t i = 0; i < count; ++i) {
+            const QString text = fields_[i]->text();
+            call.arguments.push_back(
+                member->params[i].isOut
+                    ? OutArgument(text)
+                    : ArgumentText{
+                          .isOut = false, .value = Bytes(text), .quoted = false, .column = 0});
+        }
+    }
+    const std::string text(member->name);
+    return k4ctl::ResolveCall(text, call, table_);
+}
+
+void CallPanel::Run(CallForm form) {
+    std::optional<ResolvedCall> call;
+    try {
+        call = Resolve(form);
+    } catch (const k4ctl::UsageError& error) {
+        ShowRefusal(QString::fromLatin1(error.what()));
+        return;
+    }
+    ShowOutcome(run_(*call));
+}
+
+void CallPanel::ShowOutcome(const k4ctl::CallOutcome& outcome) {
+    QString text = FromLatin1(k4ctl::FormatCallLine(outcome));
+    const QString outs = OutsText(outcome);
+    if (!outcome.error && !outs.isEmpty()) text += "\n" + outs;
+    result_->setText(text);
+    result_->setStyleSheet(outcome.error ? "color: #b00000" : QString());
+}
+
+void CallPanel::ShowRefusal(const QString& text) {
+    result_->setText("Not called: " + text);
+    result_->setStyleSheet("color: #b00000");
+}
+
+}  // namespace k4tool

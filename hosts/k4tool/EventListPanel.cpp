@@ -1,0 +1,80 @@
+#include "hosts/k4tool/EventListPanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "hosts/k4ctl/PlainReport.h"
+
+namespace k4tool {
+namespace {
+
+constexpr int kMaxLines = 5000;  // the oldest go, so a long session stays light
+
+QString FromLatin1(const std::string& text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+EventListPanel::EventListPanel(QWidget* parent) : QWidget(parent), list_(new QListWidget(this)) {
+    list_->setObjectName("events");
+    list_->setAccessibleName("Events");
+    list_->setUniformItemSizes(true);
+    auto* title = new QLabel("&Events", this);
+    title->setBuddy(list_);
+    auto* clear = new QPushButton("C&lear", this);
+    clear->setObjectName("clearEvents");
+    connect(clear, &QPushButton::clicked, this, [this] {
+        list_->clear();
+        runningCall_ = nullptr;
+    });
+
+    auto* header = new QHBoxLayout;
+    header->addWidget(title);
+    header->addStretch();
+    header->addWidget(clear);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(header);
+    layout->addWidget(list_);
+}
+
+void EventListPanel::BeginCall(const QString& callText) {
+    runningCall_ = Append(callText + QStringLiteral("  ..."));
+    QFont bold = runningCall_->font();
+    bold.setBold(true);
+    runningCall_->setFont(bold);
+}
+
+void EventListPanel::EndCall(const k4ctl::CallOutcome& outcome) {
+    if (runningCall_) runningCall_->setText(FromLatin1(k4ctl::FormatCallLine(outcome)));
+    runningCall_ = nullptr;
+}
+
+void EventListPanel::AddEvent(const k4ctl::EventRecord& event) {
+    const QString line = FromLatin1(k4ctl::FormatEventLine(event));
+    Append(runningCall_ ? QStringLiteral("    ") + line : line);
+}
+
+QStringList EventListPanel::Lines() const {
+    QStringList lines;
+    for (int row = 0; row < list_->count(); ++row)
+        lines.append(list_->item(row)->text());
+    return lines;
+}
+
+QListWidgetItem* EventListPanel::Append(const QString& text) {
+    while (list_->count() >= kMaxLines) {
+        QListWidgetItem* oldest = list_->takeItem(0);
+        if (oldest == runningCall_) runningCall_ = nullptr;
+        delete oldest;
+    }
+    auto* item = new QListWidgetItem(text, list_);
+    list_->scrollToItem(item);
+    return item;
+}
+
+}  // namespace k4tool

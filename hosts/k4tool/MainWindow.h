@@ -1,0 +1,75 @@
+// k4tool's main window "RM-K4 Camera Control Tool": it hosts the XVekK4 control as a
+// container does, with the control's window on top and, below it, the call panel and
+// the list of fired events. It stands where GetMainWindowDefaultPosition says and
+// keeps every move through SetMainWindowDefaultPosition, both called as any host calls
+// them. The position is that of the client area, without the frame.
+#pragma once
+
+#include <memory>
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QPointer>
+
+#include "hosts/k4ctl/Report.h"
+#include "hosts/k4ctl/Session.h"
+#include "platform/automation/ControlBase.h"
+#include "platform/automation/DesktopService.h"
+#include "platform/automation/EventSink.h"
+#include "platform/automation/PromptService.h"
+
+namespace k4tool {
+
+class CallPanel;
+class EventListPanel;
+
+inline constexpr const char* kMainWindowTitle = "RM-K4 Camera Control Tool";
+
+class MainWindow final : public QMainWindow, private automation::EventSink {
+public:
+    // Creates the control with `createControl`, which may throw (the error reaches the
+    // caller), and gives it its window when it has a user interface. `prompts` shows
+    // the control's message boxes, `desktop` opens the manual; both must outlive the
+    // window.
+    MainWindow(const k4ctl::ControlFactory& createControl, automation::PromptService& prompts,
+               automation::DesktopService& desktop);
+    // Destroys the control's window, disconnects from its events, then lets it go.
+    ~MainWindow() override;
+
+    automation::ControlBase& control() noexcept { return *control_; }
+    // The control's window with its toolbar panel, from the first show on; null before,
+    // and for a control without one.
+    QWidget* controlWindow() const { return controlWindow_; }
+    CallPanel& callPanel() noexcept { return *callPanel_; }
+    EventListPanel& eventList() noexcept { return *eventList_; }
+
+    // Runs one call as the call panel does: its events listed under it.
+    k4ctl::CallOutcome Run(const k4ctl::ResolvedCall& call);
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    // The first show gives the control its window.
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnEvent(automation::DispId dispid) override;
+    void OnError(const automation::ErrorEvent& error, bool& cancelDisplay) override;
+
+    void BuildMenus(automation::DesktopService& desktop);
+    QWidget* BuildCentralWidget();
+    void CreateControlWindow();
+    void MoveToDefaultPosition();
+    void SavePosition(QPoint position);
+
+    std::unique_ptr<automation::ControlBase> control_;
+    QWidget* controlBox_ = nullptr;  // holds the control's window
+    bool controlWindowCreated_ = false;
+    QPointer<QWidget> controlWindow_;
+    automation::ConnectionCookie connection_ = 0;
+    CallPanel* callPanel_ = nullptr;
+    EventListPanel* eventList_ = nullptr;
+    std::size_t callsRun_ = 0;
+    std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
+};
+
+}  // namespace k4tool

@@ -1,0 +1,101 @@
+#include "hosts/k4tool/Program.h"
+
+#include <clocale>
+#include <cstdio>
+#include <exception>
+#include <string_view>
+
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QMessageBox>
+
+#include "hosts/k4ctl/Display.h"
+#include "hosts/k4tool/MainWindow.h"
+#include "hosts/k4tool/QuitWhenShown.h"
+#include "module/XVekK4Module.h"
+#include "ui/QtPromptService.h"
+
+namespace k4tool {
+namespace {
+
+constexpr const char* kDescription =
+    "The operator's program of the RM-K4 camera control: the XVekK4 control with its\n"
+    "toolbar and tool windows, a list of the events it fires, and a panel that calls\n"
+    "any of its properties and methods.\n"
+    "\n"
+    "The camera's port is the one of the control's profile\n"
+    "(${XDG_CONFIG_HOME:-$HOME/.config}/XVekK4.ini, COM1 when none is set); COMn is\n"
+    "the entry COMn of the port directory ($VEKK4_PORTS, or\n"
+    "${XDG_CONFIG_HOME:-$HOME/.config}/VekK4/ports), else /dev/ttyS<n-1>.";
+
+// --help and --version only print: they need no display.
+bool OnlyPrints(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--") break;
+        if (argument == "-h" || argument == "--help" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+    if (OnlyPrints(argc, argv)) {
+        k4ctl::UseOffscreenWithoutDisplay();
+    } else if (!k4ctl::HasWindowPlatform()) {
+        std::fputs(
+            "k4tool: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+            "Start it on a desktop, or set QT_QPA_PLATFORM=offscreen to run it unseen.\n",
+            stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName("k4tool");
+    QApplication::setApplicationVersion(K4TOOL_VERSION);
+    // Qt took the locale from the environment; numbers keep the C notation.
+    std::setlocale(LC_NUMERIC, "C");
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(kDescription);
+    parser.addHelpOption();
+    parser.addVersionOption();
+    QCommandLineOption quitWhenShown("quit-when-shown");
+    quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOption(quitWhenShown);
+    if (!parser.parse(QApplication::arguments())) {
+        std::fprintf(stderr, "k4tool: %s\nTry 'k4tool --help' for more information.\n",
+                     qPrintable(parser.errorText()));
+        return 2;
+    }
+    if (parser.isSet("help")) parser.showHelp(0);
+    if (parser.isSet("version")) parser.showVersion();
+    if (!parser.positionalArguments().isEmpty()) {
+        std::fprintf(stderr,
+                     "k4tool: takes no arguments\nTry 'k4tool --help' for more information.\n");
+        return 2;
+    }
+
+    ui::QtPromptService prompts;
+    ui::QtDesktopService desktop;
+    std::unique_ptr<MainWindow> window;
+    try {
+        window = std::make_unique<MainWindow>(
+            [&desktop](automation::PromptService& controlPrompts) {
+                return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
+            },
+            prompts, desktop);
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, kMainWindowTitle,
+                              QString("The camera control cannot be created: ") + error.what());
+        return 3;
+    }
+    window->show();
+    if (parser.isSet(quitWhenShown)) QuitWhenShown(*window);
+    return QApplication::exec();
+}
+
+}  // namespace k4tool

@@ -1,0 +1,141 @@
+// k4tool_screenshots DIR: draws k4tool's main window and the control's windows on Qt's
+// offscreen platform into DIR/*.png, for the README and the manual, and prints the
+// path of each picture. The camera is the one on COM1 (scripts/screenshots starts
+// k4sim there).
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include "hosts/k4tool/CallPanel.h"
+#include "hosts/k4tool/MainWindow.h"
+#include "module/XVekK4Module.h"
+#include "platform/automation/DesktopService.h"
+#include "platform/automation/ScriptedPrompts.h"
+
+namespace {
+
+bool Save(QWidget& widget, const QDir& dir, const QString& name) {
+    const QString path = dir.absoluteFilePath(name + ".png");
+    if (!widget.grab().save(path)) {
+        std::fprintf(stderr, "k4tool_screenshots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// Calls `member` with the fields in order through the call panel, as an operator does.
+void Call(k4tool::MainWindow& window, const QString& member, const QStringList& fields,
+          bool put = false) {
+    k4tool::CallPanel& panel = window.callPanel();
+    panel.SelectMember(member);
+    for (int i = 0; i < fields.size(); ++i)
+        panel.ArgumentField(i)->setText(fields[i]);
+    put ? panel.Put() : panel.Get();
+}
+
+// The visible top-level window titled `title`; with an empty title, the first visible
+// one whose title is none of `known`.
+QWidget* TopLevel(const QString& title, const QStringList& known = {}) {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!widget->isVisible()) continue;
+        if (title.isEmpty() ? !known.contains(widget->windowTitle())
+                            : widget->windowTitle() == title)
+            return widget;
+    }
+    return nullptr;
+}
+
+struct ToolWindowPicture {
+    const char* showProperty;
+    const char* title;
+    const char* file;
+};
+
+constexpr ToolWindowPicture kToolWindows[] = {
+    {"ShowCameraControlWnd", "Camera Control", "camera-control"},
+    {"ShowCommunicationWnd", "Communication", "communication"},
+    {"ShowAboutWnd", "About", "about"},
+};
+
+// Draws the progress window of a port search while it is up: the search lets the
+// event loop run before each port, where the timer's turn comes.
+bool SaveProgressWindow(k4tool::MainWindow& window, const QDir& dir) {
+    QStringList known{window.windowTitle()};
+    for (const ToolWindowPicture& tool : kToolWindows)
+        known.append(tool.title);
+    bool saved = false;
+    QTimer::singleShot(0, &window, [&] {
+        if (QWidget* progress = TopLevel({}, known)) saved = Save(*progress, dir, "progress");
+    });
+    // COM2 and up lead nowhere: the search tries each and ends where it began.
+    Call(window, "AutoSearchComPort", {"2", "16", "1"});
+    if (!saved) std::fputs("k4tool_screenshots: the progress window did not show\n", stderr);
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fputs("usage: k4tool_screenshots DIR\n", stderr);
+        return 2;
+    }
+    // Always offscreen: the pictures do not depend on the desktop they are made on.
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication application(argc, argv);
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (!dir.exists()) {
+        std::fprintf(stderr, "k4tool_screenshots: no directory %s\n", argv[1]);
+        return 2;
+    }
+
+    // Nothing of the pictures may wait for an answer or open a browser.
+    automation::ScriptedPrompts prompts;
+    automation::RecordingDesktop desktop;
+    k4tool::MainWindow window(
+        [&desktop](automation::PromptService& controlPrompts) {
+            return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
+        },
+        prompts, desktop);
+    window.resize(900, 560);
+    window.show();
+    QApplication::processEvents();
+    Call(window, "ComPort", {"1"}, true);
+    Call(window, "ReadAllFromCamera", {});
+    Call(window, "BlackLevel", {"100"}, true);
+    Call(window, "GetMinMaxBlackLevel", {"_", "_"});
+    QApplication::processEvents();
+
+    bool saved = Save(window, dir, "k4tool");
+    if (QWidget* controlWindow = window.controlWindow()) {
+        saved = Save(*controlWindow, dir, "panel") && saved;
+    } else {
+        std::fputs("k4tool_screenshots: the control has no window\n", stderr);
+        saved = false;
+    }
+    for (const ToolWindowPicture& tool : kToolWindows) {
+        Call(window, tool.showProperty, {"true"}, true);
+        QApplication::processEvents();
+        QWidget* toolWindow = TopLevel(tool.title);
+        if (!toolWindow) {
+            std::fprintf(stderr, "k4tool_screenshots: no tool window %s\n", tool.title);
+            saved = false;
+            continue;
+        }
+        saved = Save(*toolWindow, dir, tool.file) && saved;
+        Call(window, tool.showProperty, {"false"}, true);
+    }
+    saved = SaveProgressWindow(window, dir) && saved;
+    return saved ? 0 : 1;
+}

@@ -1,0 +1,58 @@
+// CAboutPage: the About tool window's page on dialog template 100. The rules live in
+// AboutPageModel; this window shows its fields, paints the camera picture, carries the
+// link label and hands the operator's clicks over.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+
+#include "control/ToolWindowPages.h"
+#include "ui/CToolWindowPage.h"
+#include "ui/pages/about/AboutPageModel.h"
+#include "ui/pages/about/CLinkLabel.h"
+
+class QLabel;
+
+namespace ui {
+
+// The web address that the link label shows and opens.
+inline constexpr std::string_view kMakerWebAddress = "https://example.com";
+
+class CAboutPage final : public CToolWindowPage,
+                         public xvekk4::AboutPageView,
+                         private AboutDisplay {
+    Q_OBJECT
+
+public:
+    explicit CAboutPage(PageServices services);
+    ~CAboutPage() override;
+
+    const AboutPageModel& model() const noexcept { return model_; }
+    CLinkLabel* linkLabel() const noexcept { return link_; }
+
+    // ---- Display operations, called by the control's hooks.
+    void ShowOnlineState(bool online) override { model_.ShowOnlineState(online); }
+    void ShowUserID(const std::string& userId) override { model_.ShowUserID(userId); }
+    void ShowCameraID(const std::string& cameraId) override { model_.ShowCameraID(cameraId); }
+    void ShowModelName(const std::string& modelName) override { model_.ShowModelName(modelName); }
+
+    void RequestHide() override { model_.RequestHide(); }
+
+protected:
+    bool OnInitDialog() override;
+
+private:
+    void Refresh() override;
+    AboutInput ReadInput() const override;
+    void SetUpControls();
+    void ConnectControls();
+
+    AboutPageModel model_;
+    QPointer<CLinkLabel> link_;
+};
+
+// The page for the module's PageFactory.
+std::unique_ptr<CToolWindowPage> MakeAboutPage(PageServices services);
+
+}  // namespace ui
