@@ -71,10 +71,6 @@ std::string MemberLine(const automation::InterfaceDescription& owner,
         .str();
 }
 
-std::string_view PromptKindName(automation::PromptKind kind) {
-    return kind == automation::PromptKind::kQuestion ? "question" : "message";
-}
-
 }  // namespace
 
 void JsonReport::Event(CallIndex in, const EventRecord& event) {
@@ -94,7 +90,7 @@ void JsonReport::Event(CallIndex in, const EventRecord& event) {
 void JsonReport::Prompt(CallIndex in, const automation::PromptRecord& prompt) {
     WriteLine(json::Object()
                   .Add("in", IndexValue(in))
-                  .Add("prompt", json::Text(PromptKindName(prompt.kind)))
+                  .Add("prompt", json::Text(automation::PromptKindName(prompt.kind)))
                   .Add("text", json::Text(prompt.text))
                   .str());
 }
