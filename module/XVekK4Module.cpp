@@ -4,13 +4,16 @@
 #include "ui/CToolWindowPage.h"
 #include "ui/CXVekCamCtrlWindow.h"
 #include "ui/ControlUserInterface.h"
+#include "ui/pages/camera_control/CCameraControlPage.h"
 
 namespace xvekk4 {
 namespace {
 
 // The pages of the tool windows; a window without its page here gets the bare page.
 ui::PageFactory ModulePages() {
-    return {};
+    ui::PageFactory pages;
+    pages.cameraControl = ui::MakeCameraControlPage;
+    return pages;
 }
 
 }  // namespace

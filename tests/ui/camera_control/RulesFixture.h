@@ -20,18 +20,18 @@ namespace k4test {
 namespace id = ui::camera_control::id;
 using ProfileEntries = std::vector<std::pair<std::string_view, std::string_view>>;
 
+// Section "Shutter" of the profile holds `entries` when the page is created.
+inline void Remember(const ProfileEntries& entries) {
+    for (const auto& [key, value] : entries)
+        ASSERT_TRUE(platform::profile::WriteProfileString("Shutter", key, value));
+}
+inline std::string Remembered(std::string_view key) {
+    return platform::profile::GetProfileString("Shutter", key, "<missing>");
+}
+
 class CameraControlRulesTest : public ControlTest {
 protected:
     ~CameraControlRulesTest() override { control_.AttachPages({}); }
-
-    // Section "Shutter" of the profile holds `entries` when the page is created.
-    static void Remember(const ProfileEntries& entries) {
-        for (const auto& [key, value] : entries)
-            ASSERT_TRUE(platform::profile::WriteProfileString("Shutter", key, value));
-    }
-    static std::string Remembered(std::string_view key) {
-        return platform::profile::GetProfileString("Shutter", key, "<missing>");
-    }
 
     // Makes the page's window: the rules initialise on the controls, the control
     // calls their updates from then on. The events of the initialisation are kept.

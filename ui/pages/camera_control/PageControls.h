@@ -6,51 +6,54 @@
 #include <string>
 #include <string_view>
 
+#include "resources/DialogTemplates.h"
+
 namespace ui::camera_control {
 
-// The control IDs of template 132 that the rules address.
+// The control IDs of template 132 that the rules address, by their roles.
 namespace id {
+namespace cc = resources::camera_control_page;
 // Radio pairs: the first button stands for 0, the second for 1.
-inline constexpr int kShutterModeNormal = 1103;
-inline constexpr int kShutterModeProgrammable = 1104;
-inline constexpr int kEEN = 252;
-inline constexpr int kWEN = 1070;
-inline constexpr int kTriggerActiveL = 1058;
-inline constexpr int kTriggerActiveH = 1071;
-inline constexpr int kWENActiveL = 248;
-inline constexpr int kWENActiveH = 1066;
-inline constexpr int kHDSync = 1115;
-inline constexpr int kHDAsync = 1116;
-inline constexpr int kSyncOutputOff = 1054;
-inline constexpr int kSyncOutputOn = 1061;
-inline constexpr int kPixelClockOff = 1110;
-inline constexpr int kPixelClockOn = 1111;
-inline constexpr int kGamma10 = 1113;
-inline constexpr int kGamma045 = 1112;
-inline constexpr int kManualGain = 1108;
-inline constexpr int kAutoGain = 1107;
-inline constexpr int kRearPotOff = 1053;
-inline constexpr int kRearPotOn = 1060;
+inline constexpr int kShutterModeNormal = cc::kShutterModeNormal;
+inline constexpr int kShutterModeProgrammable = cc::kShutterModeProgrammable;
+inline constexpr int kEEN = cc::kEen;
+inline constexpr int kWEN = cc::kWen;
+inline constexpr int kTriggerActiveL = cc::kTriggerActiveLow;
+inline constexpr int kTriggerActiveH = cc::kTriggerActiveHigh;
+inline constexpr int kWENActiveL = cc::kWenActiveLow;
+inline constexpr int kWENActiveH = cc::kWenActiveHigh;
+inline constexpr int kHDSync = cc::kHdSync;
+inline constexpr int kHDAsync = cc::kHdAsync;
+inline constexpr int kSyncOutputOff = cc::kSyncSignalOff;
+inline constexpr int kSyncOutputOn = cc::kSyncSignalOn;
+inline constexpr int kPixelClockOff = cc::kPixelClockOff;
+inline constexpr int kPixelClockOn = cc::kPixelClockOn;
+inline constexpr int kGamma10 = cc::kGamma10;
+inline constexpr int kGamma045 = cc::kGamma045;
+inline constexpr int kManualGain = cc::kManualGain;
+inline constexpr int kAutoGain = cc::kAutoGain;
+inline constexpr int kRearPotOff = cc::kRearPotOff;
+inline constexpr int kRearPotOn = cc::kRearPotOn;
 // Lists.
-inline constexpr int kShutterSpeedList = 1001;
-inline constexpr int kPartialScanList = 274;
-inline constexpr int kTriggerModeList = 273;
-inline constexpr int kBinningList = 1002;
+inline constexpr int kShutterSpeedList = cc::kShutterSpeed;
+inline constexpr int kPartialScanList = cc::kPartialScan;
+inline constexpr int kTriggerModeList = cc::kTriggerMode;
+inline constexpr int kBinningList = cc::kBinning;
 // The read-only exposure time of programmable exposure, in the place of list 1001.
-inline constexpr int kExposureTimeField = 1010;
+inline constexpr int kExposureTimeField = cc::kExposureTime;
 // Number fields and the up-down control of each.
-inline constexpr int kProgrammableExposureField = 1106;
-inline constexpr int kProgrammableExposureUpDown = 1105;
-inline constexpr int kAGCLevelField = 1009;
-inline constexpr int kAGCLevelUpDown = 1015;
-inline constexpr int kManualGainLevelField = 1007;
-inline constexpr int kManualGainLevelUpDown = 265;
-inline constexpr int kBlackLevelField = 1121;
-inline constexpr int kBlackLevelUpDown = 1122;
-inline constexpr int kWhiteClipField = 249;
-inline constexpr int kWhiteClipUpDown = 259;
+inline constexpr int kProgrammableExposureField = cc::kProgrammableExposure;
+inline constexpr int kProgrammableExposureUpDown = cc::kProgrammableExposureSpin;
+inline constexpr int kAGCLevelField = cc::kAgcLevel;
+inline constexpr int kAGCLevelUpDown = cc::kAgcLevelSpin;
+inline constexpr int kManualGainLevelField = cc::kManualGainLevel;
+inline constexpr int kManualGainLevelUpDown = cc::kManualGainLevelSpin;
+inline constexpr int kBlackLevelField = cc::kBlackLevel;
+inline constexpr int kBlackLevelUpDown = cc::kBlackLevelSpin;
+inline constexpr int kWhiteClipField = cc::kWhiteClip;
+inline constexpr int kWhiteClipUpDown = cc::kWhiteClipSpin;
 // The online status bar and its two bitmaps.
-inline constexpr int kStatusBar = 1118;
+inline constexpr int kStatusBar = cc::kOnlineBar;
 inline constexpr int kOfflineBitmap = 283;
 inline constexpr int kOnlineBitmap = 285;
 }  // namespace id
