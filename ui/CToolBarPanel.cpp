@@ -1,7 +1,8 @@
 #include "ui/CToolBarPanel.h"
 
 #include <QAction>
-#include <QShortcut>
+#include <QKeyEvent>
+#include <QResizeEvent>
 #include <string_view>
 
 #include "control/CXVekCamCtrl.h"
@@ -55,14 +56,27 @@ void CTipToolBar::SetButtonChecked(std::size_t index, bool checked) {
 CToolBarPanel::CToolBarPanel(CTipToolBar::CommandHandler onCommand,
                              automation::DesktopService& desktop, QWidget* parent)
     : DialogWidget(resources::kToolBarPanelTemplate, parent),
+      desktop_(desktop),
       toolBar_(new CTipToolBar(std::move(onCommand), this)) {
     MarkControlDialog(this);
-    toolBar_->move(0, 0);
-    toolBar_->resize(width(), toolBar_->sizeHint().height());
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(help, &QShortcut::activated, this,
-            [&desktop] { desktop.OpenAddress(ManualAddress()); });
+    // The control sizes the panel to its own bounds.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    toolBar_->setGeometry(0, 0, width(), toolBar_->sizeHint().height());
+}
+
+void CToolBarPanel::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        desktop_.OpenAddress(ManualAddress());
+        event->accept();
+        return;
+    }
+    DialogWidget::keyPressEvent(event);
+}
+
+void CToolBarPanel::resizeEvent(QResizeEvent* event) {
+    DialogWidget::resizeEvent(event);
+    toolBar_->setGeometry(0, 0, width(), toolBar_->sizeHint().height());
 }
 
 }  // namespace ui

@@ -44,7 +44,12 @@ public:
 
     CTipToolBar& toolBar() const { return *toolBar_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    automation::DesktopService& desktop_;
     CTipToolBar* toolBar_;
 };
 

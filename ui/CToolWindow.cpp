@@ -3,7 +3,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMoveEvent>
-#include <QShortcut>
+#include <QShowEvent>
+#include <QTimer>
 
 #include "ui/CToolWindowPage.h"
 #include "ui/Help.h"
@@ -14,9 +15,6 @@ namespace ui {
 CToolWindow::CToolWindow(automation::DesktopService& desktop) : desktop_(desktop) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     MarkControlDialog(this);
-    auto* help = new QShortcut(QKeySequence::HelpContents, this);
-    help->setContext(Qt::WindowShortcut);
-    connect(help, &QShortcut::activated, this, &CToolWindow::OpenHelp);
 }
 
 bool CToolWindow::CreateWithPage(CToolWindowPage& page, const std::string& title,
@@ -54,6 +52,10 @@ void CToolWindow::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Enter:
             event->accept();
             return;
+        case Qt::Key_F1:
+            OpenHelp();
+            event->accept();
+            return;
         default:
             QWidget::keyPressEvent(event);
     }
@@ -61,12 +63,28 @@ void CToolWindow::keyPressEvent(QKeyEvent* event) {
 
 void CToolWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
-    if (!page_) return;
+    if (!page_ || !isVisible()) return;
     // The outer top-left corner, caption and border included.
     const QPoint corner = frameGeometry().topLeft();
-    if (page_->savedPosition() != SavedPosition{corner.x(), corner.y()}) {
-        page_->SavePosition(corner.x(), corner.y());
+    const SavedPosition saved = page_->savedPosition();
+    if (placementMoves_ > 0) {
+        // The frame is still on its way to the saved position.
+        if (corner == QPoint(saved.x, saved.y))
+            placementMoves_ = 0;
+        else
+            --placementMoves_;
+        return;
     }
+    if (saved != SavedPosition{corner.x(), corner.y()}) page_->SavePosition(corner.x(), corner.y());
+}
+
+void CToolWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Placed while hidden, the frame may be shifted by its border as it appears: the
+    // moves that the platform reports meanwhile are not the operator's.
+    placementMoves_ = kMaxPlacementMoves;
+    // The platform's own moves are delivered before the next turn of the event loop.
+    QTimer::singleShot(0, this, [this] { placementMoves_ = 0; });
 }
 
 void CToolWindow::OpenHelp() {

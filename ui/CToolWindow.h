@@ -33,6 +33,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OpenHelp();
@@ -40,6 +41,8 @@ private:
     automation::DesktopService& desktop_;
     CToolWindowPage* page_ = nullptr;
     bool alwaysOnTop_ = false;
+    static constexpr int kMaxPlacementMoves = 3;
+    int placementMoves_ = 0;
 };
 
 }  // namespace ui

@@ -39,8 +39,9 @@ void CXVekCamCtrlWindow::paintEvent(QPaintEvent*) {
 
 void CXVekCamCtrlWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    // The panel follows the bounds at once, not only at the next paint.
-    if (control_ && control_->HasWindows()) update();
+    // The panel covers the window, so the window itself may never be painted: its
+    // drawing runs here too, which sizes the panel to the new bounds.
+    if (control_ && control_->OnDraw(ToPixelRect(rect()))) update();
 }
 
 void CXVekCamCtrlWindow::keyPressEvent(QKeyEvent* event) {
