@@ -356,3 +356,35 @@ TEST(DialogBuilder, MnemonicLabelsAndSortedLists) {
 }
 
 }  // namespace
+
+namespace {
+
+// A drop-down list's template height is the height of the box with its list open.
+TEST_F(Shown, OpenedListsFillTheirTemplateHeight) {
+    namespace cm = resources::communication_page;
+    namespace cc = resources::camera_control_page;
+    struct Case {
+        int templateId;
+        int controlId;
+    };
+    for (const Case c : {Case{resources::kCommunicationPageTemplate, cm::kComPort},
+                         Case{resources::kCameraControlPageTemplate, cc::kShutterSpeed}}) {
+        SCOPED_TRACE(c.controlId);
+        Show(c.templateId);
+        for (int row = 1; row <= 40; ++row)
+            dialog_->AddString(c.controlId, QString::number(row));
+        auto* list = dialog_->ControlAs<QComboBox>(c.controlId);
+        list->showPopup();
+        const QWidget* popup = list->view()->window();
+        ASSERT_TRUE(popup->isVisible());
+        const int templateHeight =
+            ui::DialogUnitsToPixels(resources::FindControl(dialog_->Template(), c.controlId)->rect)
+                .height();
+        const int openHeight = list->height() + popup->height();
+        EXPECT_LE(openHeight, templateHeight + 4);
+        EXPECT_GE(openHeight, templateHeight - 20);
+        list->hidePopup();
+    }
+}
+
+}  // namespace

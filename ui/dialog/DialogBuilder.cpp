@@ -91,7 +91,8 @@ QString SpokenText(const ControlTemplate& control) {
 // Rows in an opened list: as many as fit below the closed box in the template height.
 int VisibleRows(const ControlTemplate& control) {
     const int listHeight = DialogUnitsToPixels(control.rect).height() - ComboBoxHeight();
-    const int rowHeight = QFontMetrics(DialogFont()).height() + 2;
+    // A row is a line of text and one pixel, in the platform's lists as in Qt's.
+    const int rowHeight = QFontMetrics(DialogFont()).height() + 1;
     return std::max(1, listHeight / rowHeight);
 }
 
@@ -450,26 +451,28 @@ void DialogWidget::SetUpTabOrder() {
     }
 }
 
+QString DialogWidget::AccessibleNameOf(std::size_t index, int imageId) const {
+    const ControlTemplate& control = dialog_.controls[index];
+    QString name = SpokenText(control);
+    if (name.isEmpty()) name = ResourceImageDescription(imageId);
+    if (name.isEmpty()) name = ToQString(control.accessibleName);
+    if (name.isEmpty()) {
+        const ControlTemplate& named =
+            control.kind == ControlKind::kUpDown ? dialog_.controls[index - 1] : control;
+        if (const ControlTemplate* naming = NamingControl(dialog_.controls, named)) {
+            name = SpokenText(*naming);
+        }
+    }
+    return name;
+}
+
 void DialogWidget::NameControls() {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        const ControlTemplate& control = dialog_.controls[i];
-        QString name = SpokenText(control);
-        if (name.isEmpty() && control.imageId != 0) {
-            name = ResourceImageDescription(control.imageId);
-        }
-        if (name.isEmpty() && !control.accessibleName.empty()) {
-            name = ToQString(control.accessibleName);
-        }
-        if (name.isEmpty()) {
-            const ControlTemplate& named =
-                control.kind == ControlKind::kUpDown ? dialog_.controls[i - 1] : control;
-            if (const ControlTemplate* naming = NamingControl(dialog_.controls, named)) {
-                name = SpokenText(*naming);
-            }
-        }
         // Texts of buttons and labels reach accessibility by themselves and follow every
         // change; the name is set where the control has no text of its own.
-        if (control.text.empty()) controls_[i]->setAccessibleName(name);
+        if (dialog_.controls[i].text.empty()) {
+            controls_[i]->setAccessibleName(AccessibleNameOf(i, dialog_.controls[i].imageId));
+        }
     }
 }
 
@@ -538,13 +541,13 @@ void DialogWidget::SetRadioGroupIndex(int firstId, int index) {
 }
 
 void DialogWidget::SetControlImage(int id, int imageId) {
-    const resources::ControlTemplate* control = resources::FindControl(dialog_, id);
-    QWidget* widget = Control(id);
-    if (control == nullptr || widget == nullptr) return;
-    PlaceImage(widget, *control, imageId == 0 ? QPixmap() : ResourceImage(imageId));
-    const QString description = ResourceImageDescription(imageId);
-    widget->setAccessibleName(description.isEmpty() ? ToQString(control->accessibleName)
-                                                    : description);
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (dialog_.controls[i].id != id) continue;
+        PlaceImage(controls_[i], dialog_.controls[i],
+                   imageId == 0 ? QPixmap() : ResourceImage(imageId));
+        controls_[i]->setAccessibleName(AccessibleNameOf(i, imageId));
+        return;
+    }
 }
 
 int DialogWidget::AddString(int id, const QString& text) {
