@@ -15,6 +15,7 @@
 
 #include "control/XVekK4TypeLib.h"
 #include "tests/ui/UiFixture.h"
+#include "ui/CProgressDlg.h"
 #include "ui/CToolBarPanel.h"
 #include "ui/CToolWindow.h"
 #include "ui/dialog/DialogBuilder.h"
@@ -313,6 +314,37 @@ TEST_F(ToolWindowsTest, SetWindowPosTopBottomMakesNewTopMostFrames) {
         EXPECT_TRUE(frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         EXPECT_EQ(ProfileValue(kSections[i], "Is Visible"), "0");
         EXPECT_FALSE(control.ui().panelWindow()->toolBar().button(i)->isChecked());
+    }
+}
+
+// Renders the panel, a tool window with its page and the progress dialog; with
+// K4_UI_SNAPSHOTS set, into PNG files in that directory for a look.
+TEST_F(ToolWindowsTest, RendersThePanelAFrameAndTheProgressDialog) {
+    WriteProfile("Communication", "Is Visible", "1");
+    UiControl control(prompts_, desktop_);
+    ui::CXVekCamCtrlWindow& window = control.CreateWindow(host_);
+    window.resize(396, 41);
+    host_.resize(420, 60);
+    host_.show();
+    ui::CProgressDlg progress([this] { return &host_; });
+    progress.Create(1, 16);
+    progress.ShowCancelButton(true);
+    progress.Step();
+    progress.SetStatusText("Check COM1 ...");
+    const std::pair<const char*, QWidget*> kShots[] = {
+        {"panel.png", &window},
+        {"communication-window.png", control.ui().toolWindow(1)},
+        {"progress-dialog.png", progress.window()},
+    };
+    const QString directory = qEnvironmentVariable("K4_UI_SNAPSHOTS");
+    for (const auto& [name, widget] : kShots) {
+        SCOPED_TRACE(name);
+        const QPixmap shot = widget->grab();
+        EXPECT_FALSE(shot.isNull());
+        EXPECT_GT(shot.width(), 20);
+        if (!directory.isEmpty()) {
+            EXPECT_TRUE(shot.save(directory + u'/' + QString(name)));
+        }
     }
 }
 
