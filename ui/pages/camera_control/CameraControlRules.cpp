@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <span>
 #include <utility>
 
 #include "control/XVekK4TypeLib.h"
@@ -302,20 +301,23 @@ std::optional<Variant> CameraControlRules::GetProperty(DispId property) const {
     }
 }
 
-void CameraControlRules::SetProperty(DispId property, Variant value) {
-    if (owner_ == nullptr) return;
-    try {
+void CameraControlRules::PutProperty(DispId property, Variant value) {
+    if (owner_ != nullptr)
         owner_->Invoke(property, InvokeKind::kPropertyPut, {Argument(std::move(value))});
+}
+
+void CameraControlRules::SetProperty(DispId property, Variant value) {
+    try {
+        PutProperty(property, std::move(value));
     } catch (const automation::AutomationError& error) {
         if (prompts_ != nullptr) prompts_->ShowMessage(error.description(), owner_->moduleName());
     }
 }
 
 bool CameraControlRules::TrySetProperty(DispId property, Variant value) {
-    if (owner_ == nullptr) return false;
     try {
-        owner_->Invoke(property, InvokeKind::kPropertyPut, {Argument(std::move(value))});
-        return true;
+        PutProperty(property, std::move(value));
+        return owner_ != nullptr;
     } catch (const automation::AutomationError&) {
         return false;
     }

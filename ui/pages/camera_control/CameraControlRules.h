@@ -137,6 +137,8 @@ private:
 
     // ---- The owner control.
     std::optional<automation::Variant> GetProperty(automation::DispId property) const;
+    // Sets a property (nothing without an owner); automation errors pass to the caller.
+    void PutProperty(automation::DispId property, automation::Variant value);
     // Sets a property; an error reaches the operator as a message box. Never throws:
     // the set may run inside another set's change notification, which must go on.
     void SetProperty(automation::DispId property, automation::Variant value);
