@@ -105,6 +105,21 @@ TEST_F(CameraControlPageTest, CloseBoxClearsTheShowFlag) {
     EXPECT_EQ(Get(dispid::kShowCameraControlWnd), Variant(false));
 }
 
+TEST_F(CameraControlPageTest, RecreatedWindowsRestoreThePageOnceMore) {
+    CreatePage();
+    Put(dispid::kBlackLevel, I2(77));
+    Put(dispid::kTriggerTypeIndex, I2(1));
+    ASSERT_EQ(Call(dispid::kSetWindowPosTopBottom, {I4(1)}), Variant(I2(0)));
+
+    ASSERT_NE(page_->window(), nullptr);
+    EXPECT_EQ(FieldText(id::kBlackLevelField), "77");
+    EXPECT_EQ(List(id::kTriggerModeList)->count(), 7);
+    EXPECT_EQ(List(id::kTriggerModeList)->currentIndex(), 1);
+    EXPECT_EQ(List(id::kShutterSpeedList)->count(), 11);
+    EXPECT_EQ(List(id::kPartialScanList)->count(), 4);
+    EXPECT_EQ(GetI2(dispid::kBlackLevel), 77);
+}
+
 class CameraControlPageInputTest : public CameraControlPageTest {
 protected:
     void SetUp() override {
