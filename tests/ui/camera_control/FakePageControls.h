@@ -46,8 +46,9 @@ public:
         controls_[cc::id::kExposureTimeField];
         controls_[cc::id::kStatusBar];
         // An up-down control writes its position into its field when it is made.
+        // (Appended: GCC 12 misreads assigning the literal as an overlapping copy.)
         for (const auto& [field, upDown] : kBuddies) {
-            controls_[field].text = "0";
+            controls_[field].text.push_back('0');
             controls_[upDown];
         }
     }

@@ -28,11 +28,14 @@ TEST_P(ShutterListRowsTest, ListsEveryIndexAtItsRowWithTheRowsOfItsMode) {
     Put(dispid::kPartialScanIndex, I2(c.partialScan));
     Put(dispid::kBinningIndex, I2(c.binning));
 
-    std::vector<std::string> expected(kShutterRows.begin(),
-                                      kShutterRows.begin() + static_cast<long>(c.rowCount));
-    for (const int row : c.emptyRows)
-        expected[static_cast<std::size_t>(row)].clear();
-    if (c.edgeTimings) expected[10] = kEdgeTimingRow10;
+    std::vector<std::string> expected;
+    for (std::size_t row = 0; row < c.rowCount; ++row) {
+        if (c.emptyRows.contains(static_cast<int>(row))) {
+            expected.emplace_back();
+        } else {
+            expected.push_back(c.edgeTimings && row == 10 ? kEdgeTimingRow10 : kShutterRows[row]);
+        }
+    }
     EXPECT_EQ(controls_.Rows(id::kShutterSpeedList), expected);
     EXPECT_TRUE(Enabled(id::kShutterSpeedList));
     // Empty rows hold their place but cannot be chosen.
