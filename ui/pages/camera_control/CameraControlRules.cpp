@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 #include "control/XVekK4TypeLib.h"
@@ -267,10 +267,15 @@ const NumberSetting& NumberOf(DispId property) {
 
 }  // namespace
 
+// Always with a decimal point: the windows' toolkit sets the process locale from the
+// environment, where printf would write a decimal comma.
 std::string ExposureTimeText(int programmableExposure) {
     char text[32];
-    std::snprintf(text, sizeof text, "%.2f ms", (programmableExposure + 0.3) * 0.0584);
-    return text;
+    const double milliseconds = (programmableExposure + 0.3) * 0.0584;
+    const auto [end, error] =
+        std::to_chars(std::begin(text), std::end(text), milliseconds, std::chars_format::fixed, 2);
+    if (error != std::errc()) return {};
+    return std::string(std::begin(text), end) + " ms";
 }
 
 // ---- Exchange of the selection values with the controls.
