@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +25,11 @@
 #include "resources/DialogTemplates.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/UpDownControl.h"
+
+// Failures show texts as texts.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -385,6 +391,39 @@ TEST_F(Shown, OpenedListsFillTheirTemplateHeight) {
         EXPECT_GE(openHeight, templateHeight - 20);
         list->hidePopup();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A label without a mnemonic has no buddy, so it does not lend its text to the next
+// control ("Shutter Speed" stays the name of its group box, not " .3H").
+TEST(DialogBuilder, GroupBoxesKeepTheirTitlesAsNames) {
+    const auto page = ui::BuildDialog(resources::kCameraControlPageTemplate);
+    const auto& controls = page->Template().controls;
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i].kind != ControlKind::kGroupBox) continue;
+        SCOPED_TRACE(Where(page->Template(), i));
+        EXPECT_EQ(AccessibleName(page->Controls()[i]).trimmed(), Text(controls[i]));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogBuilder, ReadOnlyFieldsShowTheFaceColour) {
+    namespace ab = resources::about_page;
+    const auto page = ui::BuildDialog(resources::kAboutPageTemplate);
+    const QColor face = page->palette().color(QPalette::Window);
+    const auto base = [&](int id) { return page->Control(id)->palette().color(QPalette::Base); };
+    EXPECT_EQ(base(ab::kModelName), face);
+    EXPECT_NE(base(ab::kUserId), face);
+    page->ControlAs<QLineEdit>(ab::kUserId)->setReadOnly(true);  // as "Protect User ID" does
+    EXPECT_EQ(base(ab::kUserId), face);
+    page->ControlAs<QLineEdit>(ab::kUserId)->setReadOnly(false);
+    EXPECT_NE(base(ab::kUserId), face);
 }
 
 }  // namespace

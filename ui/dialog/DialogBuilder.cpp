@@ -88,6 +88,10 @@ QString SpokenText(const ControlTemplate& control) {
     return text.trimmed();
 }
 
+bool HasMnemonic(const ControlTemplate& control) {
+    return !Has(control, resources::kNoPrefix) && control.text.find('&') != std::string_view::npos;
+}
+
 // Rows in an opened list: as many as fit below the closed box in the template height.
 int VisibleRows(const ControlTemplate& control) {
     const int listHeight = DialogUnitsToPixels(control.rect).height() - ComboBoxHeight();
@@ -246,7 +250,7 @@ const ControlTemplate* NamingControl(std::span<const ControlTemplate> controls,
     return best;
 }
 
-// The width a control has for its text on one line.
+// The width a control has for its text on one line; -1 when it has no such limit.
 int TextRoom(QWidget* widget, ControlKind kind) {
     QStyleOptionButton option;
     option.initFrom(widget);
@@ -264,8 +268,8 @@ int TextRoom(QWidget* widget, ControlKind kind) {
             return widget->style()
                 ->subElementRect(QStyle::SE_PushButtonContents, &option, widget)
                 .width();
-        case ControlKind::kLabel:
-            return widget->contentsRect().width();
+        case ControlKind::kLabel:  // a label with room for more lines wraps instead
+            return static_cast<QLabel*>(widget)->wordWrap() ? -1 : widget->contentsRect().width();
         default:
             return -1;
     }
@@ -345,8 +349,10 @@ void DialogWidget::Build() {
     for (std::size_t i = 0; i < dialog_.controls.size(); ++i) {
         controls_.push_back(CreateControl(dialog_.controls[i], i));
     }
-    // Group boxes and frames lie beneath every other control, whatever their order.
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
+    // Group boxes and frames lie beneath every other control, whatever their order;
+    // lowered last first, they keep their template order among themselves, which is the
+    // order accessibility tools read them in.
+    for (std::size_t i = controls_.size(); i-- > 0;) {
         const ControlKind kind = dialog_.controls[i].kind;
         if (kind == ControlKind::kGroupBox || kind == ControlKind::kFrame) controls_[i]->lower();
     }
@@ -371,6 +377,10 @@ QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, 
     }
     if (control.imageId != 0) PlaceImage(widget, control, ResourceImage(control.imageId));
     FitText(widget, control);
+    if (control.kind == ControlKind::kEdit) {
+        ShowReadOnly(widget);
+        widget->installEventFilter(this);  // follows later changes of read-only
+    }
     if (Has(control, resources::kHidden)) widget->setHidden(true);
     if (Has(control, resources::kDisabled)) widget->setEnabled(false);
     return widget;
@@ -395,9 +405,10 @@ void DialogWidget::ConnectBuddies() {
             // time), so controls_[i - 1] is that field.
             static_cast<UpDownControl*>(controls_[i])
                 ->SetBuddy(qobject_cast<QLineEdit*>(controls_[i - 1]));
-        } else if (control.kind == ControlKind::kLabel && !Has(control, resources::kNoPrefix) &&
+        } else if (control.kind == ControlKind::kLabel && HasMnemonic(control) &&
                    i + 1 < controls_.size()) {
-            // A mnemonic of a label moves the focus to the control after it.
+            // A label's mnemonic moves the focus to the control after it. Only labels
+            // with one get a buddy: a buddy takes its label's text as accessible name.
             static_cast<QLabel*>(controls_[i])->setBuddy(controls_[i + 1]);
         }
     }
@@ -476,7 +487,20 @@ void DialogWidget::NameControls() {
     }
 }
 
+void DialogWidget::ShowReadOnly(QWidget* edit) const {
+    // A read-only field shows the dialog's face colour, so the operator sees at a glance
+    // that it only shows a value.
+    QPalette colours = edit->palette();
+    const bool readOnly = edit->property("readOnly").toBool();
+    colours.setBrush(QPalette::Base, palette().brush(readOnly ? QPalette::Window : QPalette::Base));
+    edit->setPalette(colours);
+}
+
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ReadOnlyChange) {
+        ShowReadOnly(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     int direction = 0;

@@ -13,7 +13,8 @@
 //   check box -> QCheckBox; push button, default push button -> QPushButton
 //   label -> QLabel (plain text; with mnemonics its buddy is the next control)
 //   edit -> QLineEdit (a page limits its length with setMaxLength), or QPlainTextEdit
-//     when multi-line (Tab moves on, as in any dialog field)
+//     when multi-line (Tab moves on, as in any dialog field); read-only fields show the
+//     dialog's face colour
 //   drop-down list -> QComboBox; combo box with edit field -> editable QComboBox
 //   list box -> QListWidget; progress bar -> QProgressBar (no text)
 //   icon, bitmap -> QLabel with the image; frame -> a grey QFrame
@@ -124,7 +125,8 @@ public:
     int AddString(int id, const QString& text);
 
 protected:
-    // Moves the arrow keys round a radio group, as the platform's dialogs do.
+    // Moves the arrow keys round a radio group, as the platform's dialogs do, and
+    // follows the read-only state of fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -136,6 +138,7 @@ private:
     void SetUpRadioGroups();
     void SetUpTabOrder();
     void NameControls();
+    void ShowReadOnly(QWidget* edit) const;
     QString AccessibleNameOf(std::size_t index, int imageId) const;
 
     const resources::DialogTemplate& dialog_;
