@@ -5,6 +5,7 @@
 #include "ui/CXVekCamCtrlWindow.h"
 #include "ui/ControlUserInterface.h"
 #include "ui/pages/about/CAboutPage.h"
+#include "ui/pages/camera_control/CCameraControlPage.h"
 #include "ui/pages/communication/CCommunicationPage.h"
 
 namespace xvekk4 {
@@ -12,7 +13,7 @@ namespace {
 
 // The pages of the tool windows; a window without its page here gets the bare page.
 ui::PageFactory ModulePages() {
-    return {.cameraControl = {},
+    return {.cameraControl = ui::MakeCameraControlPage,
             .communication = ui::MakeCommunicationPage,
             .about = ui::MakeAboutPage};
 }

@@ -1,0 +1,186 @@
+// The rules of the Camera Control page: what it lists, selects, enables and shows for
+// which camera settings, what each operator action sets on the owner control, and how
+// the page restores the last settings from the profile when its window is made.
+//
+// The page never talks to the camera interface: every operator action ends in one
+// property set on the owner control through Invoke, so validation, sending and events
+// are those of a host's set. The owner calls the update operations back for every
+// change, wherever it came from (also from inside the page's own sets); they show the
+// value, adapt the enabling and remember the value in section "Shutter" of the
+// application profile.
+//
+// Qt-free: the widgets are reached through PageControls. Single-threaded.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/ToolWindowPages.h"
+#include "platform/automation/ControlBase.h"
+#include "platform/automation/PromptService.h"
+#include "ui/pages/camera_control/PageControls.h"
+
+namespace ui::camera_control {
+
+// The profile section of the page, for its window position and its settings.
+inline constexpr std::string_view kProfileSection = "Shutter";
+
+// The thirteen values that the radio groups and the lists 273, 274 and 1002 exchange
+// with the page; -1 means none (no button on, no row selected).
+enum class Selection : std::uint8_t {
+    kPartialScan,
+    kTriggerPolarity,
+    kWENPolarity,
+    kEENWEN,
+    kShutterMode,
+    kTriggerMode,
+    kHDSynchronous,
+    kSyncSignalOutput,
+    kPixelClockOut,
+    kBinning,
+    kRearPotSelect,
+    kGainControl,
+    kGamma,
+};
+inline constexpr std::size_t kSelectionCount = 13;
+
+// The sixteen rows of the shutter speed list: the exposure time of "RM-K4" and, after
+// the bar, that of "RM-K4-20".
+inline constexpr std::size_t kShutterRowCount = 16;
+
+// The rows of the tables that drive the page (defined with the rules).
+struct TwoStateSetting;
+struct NumberSetting;
+
+// "%.2f ms" of the exposure time (n + 0.3) x 0.0584 ms of programmable exposure n.
+std::string ExposureTimeText(int programmableExposure);
+
+class CameraControlRules final : public xvekk4::CameraControlPageView {
+public:
+    explicit CameraControlRules(PageControls& controls) : controls_(controls) {}
+
+    // The control whose properties the page sets, and the service that shows the
+    // operator the errors of those sets. Both outlive the page's window.
+    void SetOwner(automation::ControlBase* owner, automation::PromptService* prompts) noexcept {
+        owner_ = owner;
+        prompts_ = prompts;
+    }
+
+    // The page's own initialisation once its window and its tooltips exist: fills the
+    // lists and the up-down ranges, hands `visible` (the page's saved visible flag) to
+    // ShowCameraControlWnd and restores the remembered settings through the owner's
+    // properties. A remembered value that its property rejects, or that its property
+    // ignores, is skipped: the page shows the value that the owner holds instead.
+    void Initialise(bool visible);
+
+    // ---- The operator's actions on the page's controls.
+    void OnListSelectionChanged(int listId);
+    void OnButtonClicked(int buttonId);
+    void OnFieldTextChanged(int fieldId);
+
+    // ---- The page's display operations, called by the owner for every change.
+    void ShowOnlineState(bool online) override;
+    void UpdateShutterSpeed(const std::string& shutterSpeed) override;
+    void UpdateTriggerType(const std::string& triggerType) override;
+    void UpdateTriggerPolarity(int value) override;
+    void UpdateWENPolarity(int value) override;
+    void UpdateEENWEN(int value) override;
+    void UpdateShutterMode(int value) override;
+    void UpdateProgrammableExposure(int value) override;
+    void UpdateGainControl(int value) override;
+    void UpdateHDSynchronous(int value) override;
+    void UpdateSyncSignalOutput(int value) override;
+    void UpdatePixelClockOut(int value) override;
+    void UpdatePartialScan(int index) override;
+    void UpdateBinning(int index) override;
+    void UpdateWhiteClip(int value) override;
+    void UpdateBlackLevel(int value) override;
+    void UpdateManualGainLevel(int value) override;
+    void UpdateRearPotSelect(int value) override;
+    void UpdateGamma(int value) override;
+    void UpdateAGCLevel(int value) override;
+
+    // Rebuilds the shutter speed list for these settings when it lists speeds (shutter
+    // mode 0, trigger mode 0, 1 or 6): 1, or 0 when the list keeps its rows. Does
+    // nothing but answer 1 while any argument is negative (not yet known).
+    int BuildShutterList(int partialScan, int triggerMode, int shutterMode, int binning);
+    // Enables, lists and sets what depends on trigger mode `triggerMode`.
+    void ApplyTriggerMode(int triggerMode);
+
+    int SelectionValue(Selection selection) const noexcept {
+        return selections_[static_cast<std::size_t>(selection)];
+    }
+    const std::string& ExposureTimeText() const noexcept { return exposureTimeText_; }
+    // Row i of the shutter speed list.
+    const std::array<std::string, kShutterRowCount>& ShutterListTable() const noexcept {
+        return shutterListTable_;
+    }
+
+private:
+    struct Range {
+        int min = 0;
+        int max = -1;
+    };
+
+    int& Value(Selection selection) noexcept {
+        return selections_[static_cast<std::size_t>(selection)];
+    }
+
+    // ---- Exchange of the selection values with the controls.
+    void ReadControls();
+    void WriteControls();
+
+    // ---- The owner control.
+    std::optional<automation::Variant> GetProperty(automation::DispId property) const;
+    // Sets a property (nothing without an owner); automation errors pass to the caller.
+    void PutProperty(automation::DispId property, automation::Variant value);
+    // Sets a property; an error reaches the operator as a message box. Never throws:
+    // the set may run inside another set's change notification, which must go on.
+    void SetProperty(automation::DispId property, automation::Variant value);
+    // Sets a property; false when the owner rejected the value.
+    bool TrySetProperty(automation::DispId property, automation::Variant value);
+    Range OwnerRange(automation::DispId getMinMax) const;
+    std::string OwnerOptionText(automation::DispId getValid, int index) const;
+    void FillList(int listId, automation::DispId getValid, Range range);
+
+    // ---- Steps shared by the operations.
+    void ReapplyShutterSpeed();
+    void RebuildShutterListFor(int partialScan);
+    void ApplyBinningEnabling(int triggerMode);
+    void ApplyShutterSpeedEnabling(int triggerMode);
+    void ShowTwoState(const TwoStateSetting& setting, int value);
+    void ShowNumber(const NumberSetting& setting, int value);
+    void MoveUpDown(int upDownId, int position);
+    void ApplyManualGainEnabling();
+    void Remember(std::string_view key, int value);
+    void Remember(std::string_view key, std::string_view text);
+
+    // ---- Initialisation.
+    void RestoreRemembered(std::vector<std::pair<automation::DispId, automation::Variant>> sets);
+
+    PageControls& controls_;
+    automation::ControlBase* owner_ = nullptr;
+    automation::PromptService* prompts_ = nullptr;
+
+    std::array<int, kSelectionCount> selections_ = [] {
+        std::array<int, kSelectionCount> none{};
+        none.fill(-1);
+        return none;
+    }();
+    std::string exposureTimeText_;
+    std::array<std::string, kShutterRowCount> shutterListTable_;
+
+    // The up-down controls whose position the page is setting: the field's action sets
+    // the property again, and the update that it calls back must not move them again.
+    std::vector<int> movingUpDowns_;
+    // While the remembered settings are restored: the keys that the updates remembered,
+    // which tell whether a set reached the page.
+    std::optional<std::vector<std::string_view>> rememberedKeys_;
+};
+
+}  // namespace ui::camera_control
