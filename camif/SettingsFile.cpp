@@ -36,10 +36,12 @@ int CCamIf::WriteSettingsFile(const std::string& path) {
 }
 
 int CCamIf::ReadSettingsFile(const std::string& path) {
-    const std::filesystem::path file(path);
+    // One reading of the file for all keys, so that a writer replacing it meanwhile
+    // cannot mix two versions.
+    const platform::profile::ProfileSnapshot file{std::filesystem::path(path)};
     const sf::DecodedSettings decoded =
         sf::DecodeSettings([&file](std::string_view section, std::string_view key) {
-            return platform::profile::GetPrivateProfileString(section, key, sf::kNotFound, file);
+            return file.GetString(section, key, sf::kNotFound);
         });
     for (const sf::SettingsKey& key : sf::kSettingsKeys) {
         const std::optional<int>& value = decoded.values[static_cast<std::size_t>(key.setting)];
