@@ -393,25 +393,21 @@ std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_
 }
 
 std::int16_t CXVekCamCtrl::GetMainWindowDefaultPosition(I2Out& x, I2Out& y) {
-    const profile::ControlProfileFile file;
-    if (x.IsPresent()) {
-        x.Set(
-            ToI2(profile::GetPrivateProfileInt(kMainSection, kTopLeftXKey, kDefaultTopLeft, file)));
-    }
-    if (y.IsPresent()) {
-        y.Set(
-            ToI2(profile::GetPrivateProfileInt(kMainSection, kTopLeftYKey, kDefaultTopLeft, file)));
-    }
+    // X and Y from one reading, as they were written together.
+    const profile::ProfileSnapshot file{profile::ControlProfileFile()};
+    if (x.IsPresent()) x.Set(ToI2(file.GetInt(kMainSection, kTopLeftXKey, kDefaultTopLeft)));
+    if (y.IsPresent()) y.Set(ToI2(file.GetInt(kMainSection, kTopLeftYKey, kDefaultTopLeft)));
     return 0;
 }
 
 std::int16_t CXVekCamCtrl::SetMainWindowDefaultPosition(std::int16_t x, std::int16_t y) {
-    const profile::ControlProfileFile file;
-    // Not reported: the position is only the host's suggestion for its next start.
-    static_cast<void>(
-        profile::WritePrivateProfileString(kMainSection, kTopLeftXKey, std::to_string(x), file));
-    static_cast<void>(
-        profile::WritePrivateProfileString(kMainSection, kTopLeftYKey, std::to_string(y), file));
+    const std::string xText = std::to_string(x);
+    const std::string yText = std::to_string(y);
+    // One write, so that the profile never holds X of one call and Y of another. Not
+    // reported: the position is only the host's suggestion for its next start.
+    static_cast<void>(profile::WritePrivateProfileStrings(
+        {{kMainSection, kTopLeftXKey, xText}, {kMainSection, kTopLeftYKey, yText}},
+        profile::ControlProfileFile()));
     return 0;
 }
 
