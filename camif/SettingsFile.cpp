@@ -11,13 +11,6 @@
 
 namespace sf = camif::settings_file;
 
-namespace {
-
-constexpr int kCannotWriteFile = -9;
-constexpr int kNotASettingsFile = -11;
-
-}  // namespace
-
 int CCamIf::WriteSettingsFile(const std::string& path) {
     using platform::profile::ProfileEntry;
     // The entries point into these texts.
@@ -32,7 +25,7 @@ int CCamIf::WriteSettingsFile(const std::string& path) {
     // One write for all keys: a failure leaves the file exactly as it was.
     const bool written =
         platform::profile::WritePrivateProfileStrings(entries, std::filesystem::path(path));
-    return written ? 0 : kCannotWriteFile;
+    return written ? VEKK4_OK : camif::kSettingsFileNotWritten;
 }
 
 int CCamIf::ReadSettingsFile(const std::string& path) {
@@ -46,7 +39,7 @@ int CCamIf::ReadSettingsFile(const std::string& path) {
         if (value) StoreSetting(key.setting, *value);
     }
 
-    int outcome = decoded.valid ? 0 : kNotASettingsFile;
+    int outcome = decoded.valid ? VEKK4_OK : camif::kNotASettingsFile;
     if (Online) {
         // WriteAll reports every setting through its hook as it sends it.
         const int sent = WriteAll();
