@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kRead = 0;
-constexpr int kWrite = 1;
+constexpr auto kRead = CCamIf::ExchangeDirection::kRead;
+constexpr auto kWrite = CCamIf::ExchangeDirection::kWrite;
 
 // Fixed visiting orders of the whole-set transfers.
 constexpr std::array kReadAllOrder{
@@ -213,15 +213,15 @@ int CCamIf::Connect(int port) {
     // second port open that nobody closes.
     const unsigned generation = ++connectGeneration_;
     if (Online) Disconnect();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     ComPort = port;
     OnComPortChanged();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
 
     VekK4InitComm(port);  // the probe below decides, whatever the open said
     Online = 1;
     const int result = CheckOnline();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     // Recorded before the hooks below, so that a connect of theirs replaces it.
     lastConnectResult_ = result;
     if (result != 0) {
@@ -241,7 +241,7 @@ int CCamIf::Disconnect() {
     OnSynchronizedStatusChanged(0);
     // A hook that connected again has announced its own state: an offline after it
     // would contradict that.
-    if (generation == connectGeneration_) OnOnlineStatusChanged(0);
+    if (!ConnectedSince(generation)) OnOnlineStatusChanged(0);
     return result;
 }
 
@@ -250,16 +250,16 @@ int CCamIf::CheckOnline() {
     // going offline on this probe's failure, would end that connection.
     const unsigned generation = connectGeneration_;
     OnSendingToCamStatusChanged(1);
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     int ignoredValue = 0;
     const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_SHUTTER_SPEED, &ignoredValue);
     OnSendingToCamStatusChanged(0);
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     if (result != 0) Disconnect();
     return result;
 }
 
-void CCamIf::ReportExchange(int direction, std::string_view mnemonic, int value,
+void CCamIf::ReportExchange(ExchangeDirection direction, std::string_view mnemonic, int value,
                             std::string_view valueText, int result) {
     const std::string shownValue = valueText.empty() && value != NoNumber
                                        ? std::to_string(value)

@@ -8,6 +8,7 @@
 // VekK4Comm.h) plus the two of the settings file below.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -75,8 +76,9 @@ public:
     // Probes with a shutter-speed query; goes offline when the camera does not answer.
     int CheckOnline();
     // Builds the command-log text of one exchange and hands it to OnControlToolMessage.
-    // direction 0 read, 1 write; value NoNumber when the exchange carries valueText.
-    void ReportExchange(int direction, std::string_view mnemonic, int value,
+    // value NoNumber when the exchange carries valueText.
+    enum class ExchangeDirection : std::uint8_t { kRead, kWrite };
+    void ReportExchange(ExchangeDirection direction, std::string_view mnemonic, int value,
                         std::string_view valueText, int result);
 
     // ---- Single settings. Reads query the camera; writes store, report, then send
@@ -211,6 +213,12 @@ private:
                          std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
                          std::string* copyOut);
     bool HasIdentityTexts() const { return FirmwareVersion >= kFirstFirmwareWithIdentity; }
+
+    // Whether a Connect has begun since `generation` was taken: a hook connected on its
+    // own, and that connection and its result replace the running operation's.
+    bool ConnectedSince(unsigned generation) const noexcept {
+        return generation != connectGeneration_;
+    }
 
     // Counts Connect calls, so that a Connect can tell when a hook connected on its own.
     unsigned connectGeneration_ = 0;

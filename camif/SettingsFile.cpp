@@ -19,7 +19,7 @@ int CCamIf::WriteSettingsFile(const std::string& path) {
     entries[0] = {sf::kMainSection, sf::kCameraTypeKey, sf::kCameraType};
     for (std::size_t i = 0; i < sf::kSettingsKeys.size(); ++i) {
         const sf::SettingsKey& key = sf::kSettingsKeys[i];
-        valueTexts[i] = sf::ValueText(key, ValueOf(key.setting));
+        valueTexts[i] = sf::EncodeValue(key, ValueOf(key.setting));
         entries[i + 1] = {sf::kShutterSection, key.name, valueTexts[i]};
     }
     // One write for all keys: a failure leaves the file exactly as it was.

@@ -23,7 +23,7 @@ constexpr std::size_t kMaxUserIdWrite = 18;
 constexpr int kMinSetValue = -999999999;
 
 template <typename Operation>
-int Guarded(Operation&& operation) noexcept {
+int CatchAllAsNotAcknowledged(Operation&& operation) noexcept {
     try {
         return operation();
     } catch (...) {
@@ -36,7 +36,7 @@ int Guarded(Operation&& operation) noexcept {
 // the lock meanwhile has ended the connection.
 template <typename Exchange>
 int WithOpenPort(int portNumber, Exchange&& exchange) noexcept {
-    return Guarded([&]() -> int {
+    return CatchAllAsNotAcknowledged([&]() -> int {
         PortSlot* slot = FindSlot(portNumber);
         if (slot == nullptr || !slot->connected) return VEKK4_NOT_CONNECTED;
         std::lock_guard guard(slot->lock);
@@ -81,11 +81,11 @@ using namespace vekk4;
 extern "C" {
 
 int VekK4InitComm(int port) noexcept {
-    return Guarded([&] { return OpenPort(port); });
+    return CatchAllAsNotAcknowledged([&] { return OpenPort(port); });
 }
 
 int VekK4ExitComm(int port) noexcept {
-    return Guarded([&] { return ClosePort(port); });
+    return CatchAllAsNotAcknowledged([&] { return ClosePort(port); });
 }
 
 int VekK4GetCameraData(int port, int code, int* value) noexcept {
@@ -95,7 +95,7 @@ int VekK4GetCameraData(int port, int code, int* value) noexcept {
         const int result = QueryValue(io, QueryLine(code), text);
         if (result != VEKK4_OK) return result;
         if (text.size() > kMaxNumberText) return VEKK4_MALFORMED_REPLY;
-        *value = ParseDecimal(text);
+        *value = ReplyNumber(text);
         return VEKK4_OK;
     });
 }
