@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kRead = 0;
-constexpr int kWrite = 1;
+constexpr auto kRead = CCamIf::ExchangeDirection::kRead;
+constexpr auto kWrite = CCamIf::ExchangeDirection::kWrite;
 
 // Fixed visiting orders of the whole-set transfers.
 constexpr std::array kReadAllOrder{
@@ -51,14 +51,14 @@ static_assert(kWriteAllOrder.size() == kCameraSettingCount);
 // The result line of the command log; each message is exactly 46 characters.
 std::string_view ResultText(int result) {
     switch (result) {
-        case 0:
+        case VEKK4_OK:
             return "COMPLETE";
-        case -7:
+        case VEKK4_NO_REPLY:
             return "Timeout waiting for answer *******************";
-        case -6:
+        case VEKK4_NOT_CONNECTED:
             return "Operation failed. The Camera is offline ******";
-        case -5:
-        case -4:
+        case VEKK4_MALFORMED_REPLY:
+        case VEKK4_NOT_ACKNOWLEDGED:
             return "Unknown Command ******************************";
         default:
             return "";
@@ -207,21 +207,21 @@ void CCamIf::OnControlToolMessage(std::string) {}
 
 // ---- Connection.
 int CCamIf::Connect(int port) {
-    if (port < kFirstPort || port > kLastPort) return -1;
+    if (port < kFirstPort || port > kLastPort) return VEKK4_INVALID_ARGUMENT;
     // A hook that connects on its own (while the old port closes, or when the port
     // changes) owns the connection from then on: opening this port too would leave a
     // second port open that nobody closes.
     const unsigned generation = ++connectGeneration_;
     if (Online) Disconnect();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     ComPort = port;
     OnComPortChanged();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
 
     VekK4InitComm(port);  // the probe below decides, whatever the open said
     Online = 1;
     const int result = CheckOnline();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     // Recorded before the hooks below, so that a connect of theirs replaces it.
     lastConnectResult_ = result;
     if (result != 0) {
@@ -233,7 +233,7 @@ int CCamIf::Connect(int port) {
 }
 
 int CCamIf::Disconnect() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const int result = VekK4ExitComm(ComPort);
     Online = 0;
     Synchronized = 0;
@@ -241,7 +241,7 @@ int CCamIf::Disconnect() {
     OnSynchronizedStatusChanged(0);
     // A hook that connected again has announced its own state: an offline after it
     // would contradict that.
-    if (generation == connectGeneration_) OnOnlineStatusChanged(0);
+    if (!ConnectedSince(generation)) OnOnlineStatusChanged(0);
     return result;
 }
 
@@ -250,16 +250,16 @@ int CCamIf::CheckOnline() {
     // going offline on this probe's failure, would end that connection.
     const unsigned generation = connectGeneration_;
     OnSendingToCamStatusChanged(1);
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     int ignoredValue = 0;
     const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_SHUTTER_SPEED, &ignoredValue);
     OnSendingToCamStatusChanged(0);
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     if (result != 0) Disconnect();
     return result;
 }
 
-void CCamIf::ReportExchange(int direction, std::string_view mnemonic, int value,
+void CCamIf::ReportExchange(ExchangeDirection direction, std::string_view mnemonic, int value,
                             std::string_view valueText, int result) {
     const std::string shownValue = valueText.empty() && value != NoNumber
                                        ? std::to_string(value)
@@ -297,7 +297,9 @@ int CCamIf::ReadSetting(CameraSetting setting) {
     int result = VekK4GetCameraData(ComPort, row.command, &value);
     if (row.bracketsReceiving) OnReceiveFromCamStatusChanged(0);
     // A list index the option table does not have is a malformed answer.
-    if (result == 0 && row.options != nullptr && !row.options->Contains(value)) result = -5;
+    if (result == 0 && row.options != nullptr && !row.options->Contains(value)) {
+        result = VEKK4_MALFORMED_REPLY;
+    }
     ReportExchange(kRead, VekK4CommandMnemonic(row.command), value, {}, result);
     if (result != 0) {
         CheckOnline();
@@ -310,10 +312,10 @@ int CCamIf::ReadSetting(CameraSetting setting) {
 
 int CCamIf::WriteSetting(CameraSetting setting, int value) {
     const SettingRow& row = RowOf(setting);
-    if (row.options != nullptr && !row.options->Contains(value)) return -1;
+    if (row.options != nullptr && !row.options->Contains(value)) return VEKK4_INVALID_ARGUMENT;
     StoreSetting(setting, value);
     NotifySettingChanged(setting);
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const int result = VekK4SendCameraData(ComPort, row.command, value);
     ReportExchange(kWrite, VekK4CommandMnemonic(row.command), value, {}, result);
     if (result != 0) CheckOnline();
@@ -322,7 +324,7 @@ int CCamIf::WriteSetting(CameraSetting setting, int value) {
 
 // ---- The whole set.
 int CCamIf::ReadAll() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     StepOutcome outcome;
     for (const CameraSetting setting : kReadAllOrder)
         outcome.Record(ReadSetting(setting));
@@ -347,7 +349,7 @@ int CCamIf::ReadAll() {
 }
 
 int CCamIf::WriteAll() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     StepOutcome outcome;
     for (const CameraSetting setting : kWriteAllOrder) {
         outcome.Record(WriteSetting(setting, ValueOf(setting)));
@@ -362,7 +364,7 @@ int CCamIf::WriteAll() {
 
 // ---- Settings areas and identity.
 int CCamIf::StoreSettingsToArea(int area) {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const int result = VekK4SendCameraData(ComPort, VEKK4_CMD_STORE_SETTINGS, area);
     ReportExchange(kWrite, VekK4CommandMnemonic(VEKK4_CMD_STORE_SETTINGS), area, {}, result);
     if (result != 0) CheckOnline();
@@ -370,7 +372,7 @@ int CCamIf::StoreSettingsToArea(int area) {
 }
 
 int CCamIf::LoadSettingsFromArea(int area) {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     OnReceiveFromCamStatusChanged(1);
     const int result = VekK4SendCameraData(ComPort, VEKK4_CMD_LOAD_SETTINGS, area);
     OnReceiveFromCamStatusChanged(0);
@@ -380,7 +382,7 @@ int CCamIf::LoadSettingsFromArea(int area) {
 }
 
 int CCamIf::ReadEEPROMCurrentArea() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     int value = 0;
     const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_EEPROM_CURRENT_AREA, &value);
     ReportExchange(kRead, VekK4CommandMnemonic(VEKK4_CMD_EEPROM_CURRENT_AREA), value, {}, result);
@@ -442,7 +444,7 @@ int CCamIf::ReadUserID() {
 int CCamIf::WriteUserID(std::string text) {
     UserID = std::move(text);
     OnUserIDChanged();
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     // The empty text is not sent and counts as accepted.
     const int result = UserID.empty() ? 0 : VekK4SetUserID(ComPort, UserID.c_str());
     ReportExchange(kWrite, VekK4CommandMnemonic(VEKK4_CMD_USER_ID), NoNumber, UserID, result);

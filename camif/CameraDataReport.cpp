@@ -20,8 +20,6 @@ namespace rp = camif::report;
 
 namespace {
 
-constexpr int kNotConnected = -6;
-
 // An identity text and the library call that reads it into a buffer of
 // `bufferSize` bytes, terminator included.
 struct IdentityTextRow {
@@ -104,11 +102,11 @@ int AddColumns(rp::ReportText& report, int port, int status) {
 }  // namespace
 
 int CCamIf::WriteCameraDataReport(const std::string& path) {
-    if (!Online) return kNotConnected;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     ReadFirmwareVersion();
     // The read failed and its probe ended the connection: there is nothing to
     // report.
-    if (!Online) return kNotConnected;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const std::filesystem::path file(path);
     // Fails before the camera's settings are touched.
     platform::CheckCanReplace(file);

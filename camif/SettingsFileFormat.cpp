@@ -76,7 +76,7 @@ std::optional<int> ParseDecimalPrefix(std::string_view text) noexcept {
     return static_cast<int>(value);
 }
 
-std::string ValueText(const SettingsKey& key, int value) {
+std::string EncodeValue(const SettingsKey& key, int value) {
     if (key.options != nullptr && key.options->Contains(value)) {
         return std::string(key.options->TextAt(value));
     }

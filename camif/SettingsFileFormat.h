@@ -115,7 +115,7 @@ std::optional<int> ParseDecimalPrefix(std::string_view text) noexcept;
 // The text the writer puts into the file for `value`: the option text of a list
 // index, "%d" otherwise. An index outside the option table (which the setting's
 // write refuses) is written as its number, which the reader then rejects.
-std::string ValueText(const SettingsKey& key, int value);
+std::string EncodeValue(const SettingsKey& key, int value);
 
 // The value that a key's text assigns, or std::nullopt when the text fails the key's
 // check (an option text matched exactly, case included; a number within its range).

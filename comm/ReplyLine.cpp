@@ -33,7 +33,7 @@ bool ExtractQueryValue(std::string_view line, std::string_view& valueText) {
     return true;
 }
 
-int ParseDecimal(std::string_view text) {
+int ReplyNumber(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && IsCLibrarySpace(text[pos]))
         ++pos;

@@ -23,11 +23,11 @@ constexpr std::size_t kMaxUserIdWrite = 18;
 constexpr int kMinSetValue = -999999999;
 
 template <typename Operation>
-int Guarded(Operation&& operation) noexcept {
+int CatchAllAsNotAcknowledged(Operation&& operation) noexcept {
     try {
         return operation();
     } catch (...) {
-        return kNotAcknowledged;
+        return VEKK4_NOT_ACKNOWLEDGED;
     }
 }
 
@@ -36,11 +36,11 @@ int Guarded(Operation&& operation) noexcept {
 // the lock meanwhile has ended the connection.
 template <typename Exchange>
 int WithOpenPort(int portNumber, Exchange&& exchange) noexcept {
-    return Guarded([&] {
+    return CatchAllAsNotAcknowledged([&]() -> int {
         PortSlot* slot = FindSlot(portNumber);
-        if (slot == nullptr || !slot->connected) return kNotConnected;
+        if (slot == nullptr || !slot->connected) return VEKK4_NOT_CONNECTED;
         std::lock_guard guard(slot->lock);
-        if (!slot->connected) return kNotConnected;
+        if (!slot->connected) return VEKK4_NOT_CONNECTED;
         SerialLinkIo io(slot->port);
         return exchange(*slot, io);
     });
@@ -61,15 +61,15 @@ bool IsWritableUserId(std::string_view text) {
 }
 
 int QueryText(int portNumber, int code, char* text, std::size_t maxLength) noexcept {
-    return WithOpenPort(portNumber, [&](PortSlot&, LinkIo& io) {
-        if (text == nullptr) return kInvalidArgument;
+    return WithOpenPort(portNumber, [&](PortSlot&, LinkIo& io) -> int {
+        if (text == nullptr) return VEKK4_INVALID_ARGUMENT;
         std::string value;
         const int result = QueryValue(io, QueryLine(code), value);
-        if (result != kOk) return result;
-        if (value.size() > maxLength) return kMalformedReply;
+        if (result != VEKK4_OK) return result;
+        if (value.size() > maxLength) return VEKK4_MALFORMED_REPLY;
         std::memcpy(text, value.data(), value.size());
         text[value.size()] = '\0';
-        return kOk;
+        return VEKK4_OK;
     });
 }
 
@@ -81,28 +81,28 @@ using namespace vekk4;
 extern "C" {
 
 int VekK4InitComm(int port) noexcept {
-    return Guarded([&] { return OpenPort(port); });
+    return CatchAllAsNotAcknowledged([&] { return OpenPort(port); });
 }
 
 int VekK4ExitComm(int port) noexcept {
-    return Guarded([&] { return ClosePort(port); });
+    return CatchAllAsNotAcknowledged([&] { return ClosePort(port); });
 }
 
 int VekK4GetCameraData(int port, int code, int* value) noexcept {
-    return WithOpenPort(port, [&](PortSlot&, LinkIo& io) {
-        if (!VekK4IsNumericQuery(code) || value == nullptr) return kInvalidArgument;
+    return WithOpenPort(port, [&](PortSlot&, LinkIo& io) -> int {
+        if (!VekK4IsNumericQuery(code) || value == nullptr) return VEKK4_INVALID_ARGUMENT;
         std::string text;
         const int result = QueryValue(io, QueryLine(code), text);
-        if (result != kOk) return result;
-        if (text.size() > kMaxNumberText) return kMalformedReply;
-        *value = ParseDecimal(text);
-        return kOk;
+        if (result != VEKK4_OK) return result;
+        if (text.size() > kMaxNumberText) return VEKK4_MALFORMED_REPLY;
+        *value = ReplyNumber(text);
+        return VEKK4_OK;
     });
 }
 
 int VekK4SendCameraData(int port, int code, int value) noexcept {
-    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) {
-        if (!VekK4IsNumericSet(code) || value < kMinSetValue) return kInvalidArgument;
+    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) -> int {
+        if (!VekK4IsNumericSet(code) || value < kMinSetValue) return VEKK4_INVALID_ARGUMENT;
         const std::string line =
             std::string(VekK4CommandMnemonic(code)) + "=" + std::to_string(value) + "\r\n";
         return SendSetCommand(io, slot.lastCompleteTick, line);
@@ -122,8 +122,8 @@ int VekK4GetUserID(int port, char* text) noexcept {
 }
 
 int VekK4SetUserID(int port, const char* text) noexcept {
-    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) {
-        if (text == nullptr || !IsWritableUserId(text)) return kInvalidArgument;
+    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) -> int {
+        if (text == nullptr || !IsWritableUserId(text)) return VEKK4_INVALID_ARGUMENT;
         return SendSetCommand(io, slot.lastCompleteTick, std::string("UD=") + text + "\r\n");
     });
 }

@@ -7,15 +7,9 @@
  * baud, 8 data bits, no parity, one stop bit. The header is C99 (or C++) and
  * later: the command table comes with inline helper functions.
  *
- * Every function returns 0 on success or a negative result code:
- *    0  success
- *   -1  invalid argument (port number, command code, value, text or null pointer)
- *   -2  the port cannot be opened, or its line settings cannot be applied
- *   -4  the command line could not be written, or a set was not answered "COMPLETE"
- *   -5  a query reply had no "=", no CR after it, or a value text too long for its buffer
- *   -6  the port is not open (on open: it is already claimed or open)
- *   -7  no complete reply line arrived within 1000 ms
- * Outputs are written only on success; after a failure they are left untouched.
+ * Every function returns 0 (VEKK4_OK) on success or a negative result code of
+ * VekK4Result below. Outputs are written only on success; after a failure they are
+ * left untouched.
  * Every exchange drains pending input first (about 101 ms) and holds the port's
  * lock from the drain to its last reply line, so calls on one port from several
  * threads run one after another. Opening and closing take no lock: the caller
@@ -33,6 +27,23 @@
 #else
 #define VEKK4COMM_API
 #endif
+
+/* The result codes of every function; the functions return them as int. */
+typedef enum VekK4Result {
+    VEKK4_OK = 0,
+    /* invalid argument (port number, command code, value, text or null pointer) */
+    VEKK4_INVALID_ARGUMENT = -1,
+    /* the port cannot be opened, or its line settings cannot be applied */
+    VEKK4_CANNOT_OPEN = -2,
+    /* the command line could not be written, or a set was not answered "COMPLETE" */
+    VEKK4_NOT_ACKNOWLEDGED = -4,
+    /* a query reply had no "=", no CR after it, or a value text too long for its buffer */
+    VEKK4_MALFORMED_REPLY = -5,
+    /* the port is not open (on open: it is already claimed or open) */
+    VEKK4_NOT_CONNECTED = -6,
+    /* no complete reply line arrived within 1000 ms */
+    VEKK4_NO_REPLY = -7
+} VekK4Result;
 
 #ifdef __cplusplus
 #define VEKK4COMM_NOEXCEPT noexcept

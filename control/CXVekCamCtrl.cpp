@@ -300,7 +300,7 @@ int CXVekCamCtrl::RaiseOn(const ResultError& error, int result, std::string_view
 
 std::int16_t CXVekCamCtrl::ReportInvalidArgument(StringId message) {
     FireError(kCtlEInvalidPropertyValue, resources::LoadString(message));
-    return -1;
+    return VEKK4_INVALID_ARGUMENT;
 }
 
 // ---- Properties.

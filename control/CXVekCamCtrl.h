@@ -17,6 +17,7 @@
 #include "camif/CCamIf.h"
 #include "camif/CameraSetting.h"
 #include "camif/OptionTables.h"
+#include "comm/VekK4Comm.h"
 #include "control/PortSearch.h"
 #include "control/ToolWindowPages.h"
 #include "platform/automation/ControlBase.h"
@@ -125,11 +126,14 @@ private:
         automation::HResult status;
         resources::StringId message;
     };
-    static constexpr ResultError kCommandRefused{-4, automation::kCtlEDeviceIoError,
+    static constexpr ResultError kCommandRefused{VEKK4_NOT_ACKNOWLEDGED,
+                                                 automation::kCtlEDeviceIoError,
                                                  resources::StringId::kUnknownCommand};
-    static constexpr ResultError kSettingsFileNotWritten{-9, automation::kCtlEInvalidPropertyValue,
+    static constexpr ResultError kSettingsFileNotWritten{camif::kSettingsFileNotWritten,
+                                                         automation::kCtlEInvalidPropertyValue,
                                                          resources::StringId::kErrorWritingToFile};
-    static constexpr ResultError kNotASettingsFile{-11, automation::kCtlEInvalidPropertyValue,
+    static constexpr ResultError kNotASettingsFile{camif::kNotASettingsFile,
+                                                   automation::kCtlEInvalidPropertyValue,
                                                    resources::StringId::kNotAValidIniFile};
 
     static std::span<const NumericProperty> NumericProperties();
@@ -146,7 +150,8 @@ private:
                             std::string_view argument = {}) const;
     // Raises `error` when `result` is its code; otherwise hands the result back.
     int RaiseOn(const ResultError& error, int result, std::string_view argument = {}) const;
-    // Fires the stock Error event for an invalid argument of a method and gives -1.
+    // Fires the stock Error event for an invalid argument of a method and gives
+    // VEKK4_INVALID_ARGUMENT.
     std::int16_t ReportInvalidArgument(resources::StringId message);
 
     // ---- Properties.

@@ -23,7 +23,7 @@ void FeedQuery(const std::string& reply, std::uint32_t spacingMs) {
     Check(result == vekk4::kOk || result == vekk4::kMalformedReply || result == vekk4::kNoReply);
     if (result == vekk4::kOk) {
         Check(value.size() + 3 <= vekk4::kMaxReplyLineLength);  // "=", CR and LF around it
-        (void)vekk4::ParseDecimal(value);
+        (void)vekk4::ReplyNumber(value);
     }
 }
 

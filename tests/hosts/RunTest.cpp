@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/k4ctl/Program.h"
-#include "tests/automation/ToyControl.h"
+#include "tests/platform/automation/ToyControl.h"
 
 namespace {
 

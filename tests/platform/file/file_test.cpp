@@ -23,7 +23,7 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
-#include "tests/profile/FileHelpers.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {

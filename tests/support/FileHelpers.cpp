@@ -1,4 +1,4 @@
-#include "tests/profile/FileHelpers.h"
+#include "tests/support/FileHelpers.h"
 
 #include <fstream>
 #include <iterator>

@@ -1,4 +1,4 @@
-// Small helpers of the file and profile tests: raw bytes on disk, directory listings,
+// Small helpers of the tests that touch files: raw bytes on disk, directory listings,
 // and guards for the process-wide umask and working directory.
 #pragma once
 

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/profile/PrivateProfile.h"
-#include "tests/profile/FileHelpers.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
