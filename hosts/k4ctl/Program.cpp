@@ -1,6 +1,8 @@
 #include "hosts/k4ctl/Program.h"
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -16,6 +18,7 @@
 #include "hosts/k4ctl/CallSyntax.h"
 #include "hosts/k4ctl/JsonReport.h"
 #include "hosts/k4ctl/PlainReport.h"
+#include "platform/process/ProgramStart.h"
 
 namespace k4ctl {
 namespace {
@@ -88,6 +91,16 @@ public:
         : createControl_(createControl), report_(report), keepGoing_(keepGoing) {}
 
     const RunSummary& summary() const noexcept { return summary_; }
+    // The errno of the write to standard output that failed first, or 0.
+    int outputError() const noexcept { return outputError_; }
+
+    // Records a write to standard output that did not arrive; true when it failed.
+    bool CheckOutput() {
+        if (summary_.outputLost || !report_.OutputLost()) return summary_.outputLost;
+        outputError_ = errno;
+        summary_.outputLost = true;
+        return true;
+    }
 
     // Parses every CALL, creates the control, resolves every CALL, and only then runs
     // them: a refused CALL runs nothing.
@@ -143,6 +156,7 @@ public:
     void Describe() {
         const std::unique_ptr<Session> session = OpenSession();
         if (session) report_.Describe(session->control());
+        CheckOutput();
     }
 
 private:
@@ -168,6 +182,7 @@ private:
         ++summary_.callsRun;
         if (outcome.error) ++summary_.automationErrors;
         report_.Call(outcome);
+        if (CheckOutput()) return false;
         return !outcome.error || keepGoing_;
     }
 
@@ -175,6 +190,7 @@ private:
     Report& report_;
     bool keepGoing_;
     RunSummary summary_;
+    int outputError_ = 0;
 };
 
 }  // namespace
@@ -230,17 +246,34 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
     CallRunner runner(createControl, *report, options.keepGoing);
     if (options.describe) {
         runner.Describe();
-        if (!runner.summary().controlFailed) return ExitStatus::kSuccess;
     } else if (options.fromStdin) {
         runner.RunLines(in);
     } else {
         runner.RunArguments(options.calls);
     }
-    report->End(runner.summary());
+    const bool hasEnd = !options.describe || runner.summary().controlFailed;
+    if (hasEnd && !runner.summary().outputLost) {
+        report->End(runner.summary());
+        runner.CheckOutput();
+    }
+    if (runner.summary().outputLost) err << LostOutputMessage(runner.outputError()) << std::flush;
     return runner.summary().exitStatus();
 }
 
+std::string LostOutputMessage(int errorNumber) {
+    std::string message = "k4ctl: cannot write to standard output";
+    if (errorNumber != 0) {
+        message += ": ";
+        message += std::strerror(errorNumber);
+    }
+    return message + '\n';
+}
+
 int Main(int argc, char** argv, const ControlFactory& createControl) {
+    if (platform::PrepareProgram().standardOutputWasClosed) {
+        std::cerr << LostOutputMessage(EBADF) << std::flush;
+        return static_cast<int>(ExitStatus::kOutputError);
+    }
     // The parser's help names the program through the application object.
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("k4ctl");
@@ -249,9 +282,20 @@ int Main(int argc, char** argv, const ControlFactory& createControl) {
     std::setlocale(LC_NUMERIC, "C");
     const CommandLine commandLine = ParseCommandLine(
         std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr);
-    if (!commandLine.options) return static_cast<int>(commandLine.exitStatus);
-    return static_cast<int>(
-        Run(*commandLine.options, createControl, std::cin, std::cout, std::cerr));
+    // The reason of a failed --help or --version, before anything else changes errno.
+    const int helpError = std::cout.fail() ? errno : 0;
+    ExitStatus status = commandLine.exitStatus;
+    if (commandLine.options) {
+        status = Run(*commandLine.options, createControl, std::cin, std::cout, std::cerr);
+    }
+    // What a stream buffer still held, and --help or --version, is checked here.
+    if (status != ExitStatus::kOutputError) {
+        if (const int reason = platform::StandardOutputError()) {
+            std::cerr << LostOutputMessage(helpError != 0 ? helpError : reason) << std::flush;
+            status = ExitStatus::kOutputError;
+        }
+    }
+    return static_cast<int>(status);
 }
 
 }  // namespace k4ctl

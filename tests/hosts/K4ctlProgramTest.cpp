@@ -7,6 +7,7 @@
 
 #include <QJsonValue>
 
+#include "tests/hosts/ChildProcess.h"
 #include "tests/hosts/EndToEnd.h"
 
 namespace {
@@ -39,6 +40,28 @@ TEST_F(K4ctlProgram, AUsageErrorRunsNothingAndExitsWith2) {
     EXPECT_EQ(run.exitStatus, 2);
     EXPECT_EQ(run.lines, std::vector<QJsonObject>{EndLine(0, 1, 2)});
     EXPECT_NE(run.err.find("NoSuchMember"), std::string::npos) << run.err;
+}
+
+// As the standard tools do: output that never arrived is an error, not success.
+TEST_F(K4ctlProgram, OutputThatCannotBeWrittenExitsWith4AndSaysWhy) {
+    const struct {
+        const char* redirection;
+        const char* reason;
+    } cases[] = {
+        {">/dev/full", "No space left on device"},
+        {">&-", "Bad file descriptor"},
+    };
+    for (const auto& c : cases) {
+        for (const char* call : {"GetIsSending", "--help"}) {
+            SCOPED_TRACE(std::string(call) + " " + c.redirection);
+            const k4hosttest::ChildResult run = k4hosttest::RunChild(
+                "/bin/sh", {"-c", std::string("exec \"$0\" --json ") + call + " " + c.redirection,
+                            k4hosttest::K4ctlProgramPath()});
+            EXPECT_EQ(run.exitStatus, 4);
+            EXPECT_EQ(run.err,
+                      std::string("k4ctl: cannot write to standard output: ") + c.reason + "\n");
+        }
+    }
 }
 
 }  // namespace
