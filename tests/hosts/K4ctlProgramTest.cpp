@@ -70,8 +70,8 @@ TEST_F(K4ctlProgram, OutputThatCannotBeWrittenExitsWith4AndSaysWhy) {
             SCOPED_TRACE(c.before + call + " " + c.redirection);
             const k4hosttest::ChildResult run = RunK4ctlInShell(c.before, call, c.redirection);
             EXPECT_EQ(run.exitStatus, 4);
-            EXPECT_EQ(run.err, std::string("k4ctl: cannot write to standard output: ") + c.reason +
-                                   "\n");
+            EXPECT_EQ(run.err,
+                      std::string("k4ctl: cannot write to standard output: ") + c.reason + "\n");
         }
     }
 }
