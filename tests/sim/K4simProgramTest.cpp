@@ -239,12 +239,14 @@ TEST(K4simProgram, RefusesBadUsageWithStatus2) {
     EXPECT_EQ(help.ReadAll().rfind("Usage: k4sim", 0), 0u);
 }
 
-// Asks until `line` gets `expected` (k4sim takes a signal in its own time).
+// Asks until `line` gets `expected` (k4sim takes a signal in its own time). What
+// else comes, such as a late answer, is read away before the next attempt.
 bool AnswersSoon(const fs::path& device, const std::string& line, const std::string& expected) {
+    const k4simtest::RawClient client(device);
     for (int attempt = 0; attempt < 20; ++attempt) {
-        const k4simtest::RawClient client(device);
         client.Write(line);
-        if (client.Read(expected.empty() ? 1 : expected.size(), 250ms) == expected) return true;
+        if (client.Read(expected.size(), 250ms) == expected) return true;
+        client.Read(4096, 300ms);
     }
     return false;
 }
@@ -263,7 +265,12 @@ TEST(K4simProgram, FaultOptionsHoldAndTheFaultFileSwitchesFaultsWhileItRuns) {
     std::ofstream(faultFile) << "# switched on\r\nlate:1500@GS?\r\n  noise:~~@SC?  \n";
     kill(k4sim.pid(), SIGUSR1);
     EXPECT_TRUE(AnswersSoon(device, "SC?\r\n", "~~SC=0\r\n"));
-    EXPECT_EQ(Ask(device, "GS?\r\n", 6), "") << "later than a host waits";
+    {
+        const k4simtest::RawClient client(device);
+        client.Write("GS?\r\n");
+        EXPECT_EQ(client.Read(6, 1000ms), "") << "later than a host waits";
+        EXPECT_EQ(client.Read(6, 2000ms), "GS=0\r\n");
+    }
 
     std::ofstream(faultFile) << "bogus\n";  // refused: the faults stay
     kill(k4sim.pid(), SIGUSR1);
