@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "camif/IdentityText.h"
 #include "camif/OptionTables.h"
 #include "comm/VekK4Comm.h"
 
@@ -407,38 +408,33 @@ int CCamIf::ReadFirmwareVersion() {
     return 0;
 }
 
-int CCamIf::ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
-                             std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
-                             std::string* copyOut) {
-    std::string buffer(bufferSize, '\0');
+int CCamIf::ReadIdentityText(const camif::IdentityTextQuery& query, std::string& store,
+                             void (CCamIf::*hook)(), std::string* copyOut) {
+    std::string text;
     OnReceiveFromCamStatusChanged(1);
-    const int result = query(ComPort, buffer.data());
+    const int result = camif::QueryIdentityText(query, ComPort, text);
     OnReceiveFromCamStatusChanged(0);
-    buffer.resize(std::min(buffer.find('\0'), buffer.size()));
-    ReportExchange(kRead, mnemonic, NoNumber, buffer, result);
+    ReportExchange(kRead, VekK4CommandMnemonic(query.command), NoNumber, text, result);
     if (result != 0) {
         CheckOnline();
         return result;
     }
-    if (copyOut != nullptr) *copyOut = buffer;
-    store = std::move(buffer);
+    if (copyOut != nullptr) *copyOut = text;
+    store = std::move(text);
     (this->*hook)();
     return 0;
 }
 
 int CCamIf::ReadCameraID(std::string& text) {
-    return ReadIdentityText(VekK4GetCameraID, 12, VekK4CommandMnemonic(VEKK4_CMD_CAMERA_ID),
-                            CameraID, &CCamIf::OnCameraIDChanged, &text);
+    return ReadIdentityText(camif::kCameraIdQuery, CameraID, &CCamIf::OnCameraIDChanged, &text);
 }
 
 int CCamIf::ReadModelName(std::string& text) {
-    return ReadIdentityText(VekK4GetModelName, 12, VekK4CommandMnemonic(VEKK4_CMD_MODEL_NAME),
-                            ModelName, &CCamIf::OnModelNameChanged, &text);
+    return ReadIdentityText(camif::kModelNameQuery, ModelName, &CCamIf::OnModelNameChanged, &text);
 }
 
 int CCamIf::ReadUserID() {
-    return ReadIdentityText(VekK4GetUserID, 20, VekK4CommandMnemonic(VEKK4_CMD_USER_ID), UserID,
-                            &CCamIf::OnUserIDChanged, nullptr);
+    return ReadIdentityText(camif::kUserIdQuery, UserID, &CCamIf::OnUserIDChanged, nullptr);
 }
 
 int CCamIf::WriteUserID(std::string text) {

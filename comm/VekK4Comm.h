@@ -22,6 +22,8 @@
 #ifndef VEKK4COMM_H
 #define VEKK4COMM_H
 
+#include <stddef.h>
+
 #if defined(VEKK4COMM_BUILDING)
 #define VEKK4COMM_API __attribute__((visibility("default")))
 #else
@@ -44,6 +46,12 @@ typedef enum VekK4Result {
     /* no complete reply line arrived within 1000 ms */
     VEKK4_NO_REPLY = -7
 } VekK4Result;
+
+/* Buffer sizes of the text reads, terminator included. */
+#define VEKK4_IDENTITY_TEXT_SIZE 12 /* camera ID, model name */
+#define VEKK4_USER_ID_TEXT_SIZE 20
+/* The longest user ID that VekK4SetUserID sends. */
+#define VEKK4_USER_ID_MAX_LENGTH 18
 
 #ifdef __cplusplus
 #define VEKK4COMM_NOEXCEPT noexcept
@@ -70,16 +78,17 @@ VEKK4COMM_API int VekK4GetCameraData(int port, int code, int* value) VEKK4COMM_N
  * value (nothing is sent). */
 VEKK4COMM_API int VekK4SendCameraData(int port, int code, int value) VEKK4COMM_NOEXCEPT;
 
-/* Reads the camera ID / model name into text (at least 12 bytes, terminated).
- * -5 when the camera's text exceeds 11 characters. */
+/* Reads the camera ID / model name into text (at least VEKK4_IDENTITY_TEXT_SIZE
+ * bytes), terminated. VEKK4_MALFORMED_REPLY when the camera's text does not fit. */
 VEKK4COMM_API int VekK4GetCameraID(int port, char* text) VEKK4COMM_NOEXCEPT;
 VEKK4COMM_API int VekK4GetModelName(int port, char* text) VEKK4COMM_NOEXCEPT;
 
-/* Reads the user ID into text (at least 20 bytes). -5 when it exceeds 19 characters. */
+/* Reads the user ID into text (at least VEKK4_USER_ID_TEXT_SIZE bytes), terminated.
+ * VEKK4_MALFORMED_REPLY when the camera's text does not fit. */
 VEKK4COMM_API int VekK4GetUserID(int port, char* text) VEKK4COMM_NOEXCEPT;
 
-/* Stores the user ID: at most 18 printable characters; the empty text is sent as
- * "UD=\r\n". -1 for a longer text or one with a control character (nothing is sent). */
+/* Stores the user ID, which VekK4IsSendableUserId must accept; the empty text is sent
+ * as "UD=\r\n". VEKK4_INVALID_ARGUMENT for another text (nothing is sent). */
 VEKK4COMM_API int VekK4SetUserID(int port, const char* text) VEKK4COMM_NOEXCEPT;
 
 #ifdef __cplusplus
@@ -150,6 +159,19 @@ static inline int VekK4IsNumericSet(int code) {
     static const unsigned char flags[] = {VEKK4_CAMERA_COMMANDS(VEKK4_SET_)};
 #undef VEKK4_SET_
     return code >= 0 && code < (int)VEKK4_CMD_COUNT && flags[code];
+}
+
+/* Whether VekK4SetUserID sends the `length` bytes at text: at most
+ * VEKK4_USER_ID_MAX_LENGTH, none of them a control character (below 0x20, or DEL),
+ * which would let the text carry a second command line. */
+static inline int VekK4IsSendableUserId(const char* text, size_t length) {
+    size_t i;
+    if (length > VEKK4_USER_ID_MAX_LENGTH) return 0;
+    for (i = 0; i < length; ++i) {
+        const unsigned char byte = (unsigned char)text[i];
+        if (byte < 0x20 || byte == 0x7F) return 0;
+    }
+    return 1;
 }
 
 #endif /* VEKK4COMM_H */

@@ -42,17 +42,6 @@ std::int16_t ToI2(int value) {
         value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-// What the library sends as a user ID: at most 18 characters, none of them a
-// control character. A text it would refuse is refused before it is stored, since
-// every later WriteAll would fail on it.
-constexpr std::size_t kMaxUserIdLength = 18;
-bool IsSendableUserId(std::string_view text) {
-    return text.size() <= kMaxUserIdLength && std::ranges::none_of(text, [](char c) {
-               const auto byte = static_cast<unsigned char>(c);
-               return byte < 0x20 || byte == 0x7F;
-           });
-}
-
 }  // namespace
 
 const automation::ControlDescription& XVekK4ControlDescription() {
@@ -356,7 +345,11 @@ std::string CXVekCamCtrl::GetUserIDProperty() {
 }
 
 void CXVekCamCtrl::SetUserIDProperty(const std::string& text) {
-    if (!IsSendableUserId(text)) Raise(kCtlEInvalidPropertyValue, StringId::kInvalidInputParameter);
+    // A user ID the library would refuse is refused before it is stored, since every
+    // later WriteAll would fail on it.
+    if (!VekK4IsSendableUserId(text.data(), text.size())) {
+        Raise(kCtlEInvalidPropertyValue, StringId::kInvalidInputParameter);
+    }
     RaiseOn(kCommandRefused, WriteUserID(text));
     SetModifiedFlag();
 }
