@@ -1,11 +1,11 @@
 #include "camif/CCamIf.h"
 
 #include <array>
-#include <cstdio>
 
 #include "camif/IdentityText.h"
 #include "camif/OptionTables.h"
 #include "comm/VekK4Comm.h"
+#include "platform/automation/TextEscape.h"
 
 namespace {
 
@@ -64,24 +64,6 @@ std::string_view ResultText(int result) {
         default:
             return "";
     }
-}
-
-// Control characters of a logged text are shown as \xNN, so that a text from the
-// camera or the host cannot forge lines in the command log or a saved log file.
-std::string EscapeControlCharacters(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            escaped += code;
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
 }
 
 // Folds a sequence of steps into the result of the whole: the code of the last
@@ -264,7 +246,7 @@ void CCamIf::ReportExchange(ExchangeDirection direction, std::string_view mnemon
                             std::string_view valueText, int result) {
     const std::string shownValue = valueText.empty() && value != NoNumber
                                        ? std::to_string(value)
-                                       : EscapeControlCharacters(valueText);
+                                       : automation::EscapeControlCharacters(valueText);
     const std::string resultLine = std::string(ResultText(result)) + "\r\n";
     std::string text;
     if (direction == kRead) {
