@@ -60,7 +60,8 @@ std::optional<int> DecodeValue(const SettingsKey& key, std::string_view text) {
     if (key.options != nullptr) return key.options->IndexOf(text);
     const std::optional<int> number = ParseDecimalPrefix(text);
     if (!number) return std::nullopt;
-    if (key.range && (*number < key.range->min || *number > key.range->max)) return std::nullopt;
+    const std::optional<ValueRange> range = RangeOf(key.setting);
+    if (range && !range->Contains(*number)) return std::nullopt;
     return number;
 }
 

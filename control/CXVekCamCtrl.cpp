@@ -69,27 +69,29 @@ void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
 
 std::span<const CXVekCamCtrl::NumericProperty> CXVekCamCtrl::NumericProperties() {
     using C = CXVekCamCtrl;
-    constexpr Range kLevel{0, 255};
+    using S = CameraSetting;
+    using camif::RangeOf;
     static constexpr NumericProperty kProperties[] = {
-        {dispid::kShutterSpeedIndex, Range{0, camif::kShutterSpeedOptions.size() - 1},
-         &C::ShutterSpeedIndex, &CCamIf::WriteShutterSpeed},
-        {dispid::kTriggerTypeIndex, Range{0, camif::kTriggerTypeOptions.size() - 1},
-         &C::TriggerTypeIndex, &CCamIf::WriteTriggerType},
+        {dispid::kShutterSpeedIndex, RangeOf(S::kShutterSpeed), &C::ShutterSpeedIndex,
+         &CCamIf::WriteShutterSpeed},
+        {dispid::kTriggerTypeIndex, RangeOf(S::kTriggerType), &C::TriggerTypeIndex,
+         &CCamIf::WriteTriggerType},
         {dispid::kTriggerPolarity, {}, &C::TriggerPolarity, &CCamIf::WriteTriggerPolarity},
-        {dispid::kWhiteClip, kLevel, &C::WhiteClip, &CCamIf::WriteWhiteClip},
-        {dispid::kBlackLevel, kLevel, &C::BlackLevel, &CCamIf::WriteBlackLevel},
-        {dispid::kManualGainLevel, kLevel, &C::ManualGainLevel, &CCamIf::WriteManualGainLevel},
+        {dispid::kWhiteClip, RangeOf(S::kWhiteClip), &C::WhiteClip, &CCamIf::WriteWhiteClip},
+        {dispid::kBlackLevel, RangeOf(S::kBlackLevel), &C::BlackLevel, &CCamIf::WriteBlackLevel},
+        {dispid::kManualGainLevel, RangeOf(S::kManualGainLevel), &C::ManualGainLevel,
+         &CCamIf::WriteManualGainLevel},
         // The writers of the two list indexes below ignore values outside their table.
         {dispid::kPartialScanIndex, {}, &C::PartialScanIndex, &CCamIf::WritePartialScan},
         {dispid::kShutterMode, {}, &C::ShutterMode, &CCamIf::WriteShutterMode},
         {dispid::kEENWEN, {}, &C::EENWEN, &CCamIf::WriteEENWEN},
         {dispid::kWENPolarity, {}, &C::WENPolarity, &CCamIf::WriteWENPolarity},
-        {dispid::kProgrammableExposure, Range{0, 1023}, &C::ProgrammableExposure,
+        {dispid::kProgrammableExposure, RangeOf(S::kProgrammableExposure), &C::ProgrammableExposure,
          &CCamIf::WriteProgrammableExposure},
         {dispid::kGainControl, {}, &C::GainControl, &CCamIf::WriteGainControl},
         {dispid::kRearPotSelect, {}, &C::RearPotSelect, &CCamIf::WriteRearPotSelect},
         {dispid::kGamma, {}, &C::Gamma, &CCamIf::WriteGamma},
-        {dispid::kAGCLevel, kLevel, &C::AGCLevel, &CCamIf::WriteAGCLevel},
+        {dispid::kAGCLevel, RangeOf(S::kAGCLevel), &C::AGCLevel, &CCamIf::WriteAGCLevel},
         {dispid::kHDSynchronous, {}, &C::HDSynchronous, &CCamIf::WriteHDSynchronous},
         {dispid::kSyncSignalOutput, {}, &C::SyncSignalOutput, &CCamIf::WriteSyncSignalOutput},
         {dispid::kBinningIndex, {}, &C::BinningIndex, &CCamIf::WriteBinning},
@@ -203,21 +205,22 @@ void CXVekCamCtrl::BindProperties(CXVekCamCtrl& self, std::vector<Binding>& bind
 
 void CXVekCamCtrl::BindMethods(CXVekCamCtrl& self, std::vector<Binding>& bindings) {
     using C = CXVekCamCtrl;
-    constexpr Range kLevel{0, 255};
+    using S = CameraSetting;
+    using camif::RangeOf;
     constexpr Range kSettingsArea{1, 3};
     static constexpr std::pair<automation::DispId, Range> kMinMax[] = {
         {dispid::kGetMinMaxComPortId, {CCamIf::kFirstPort, CCamIf::kLastPort}},
-        {dispid::kGetMinMaxShutterSpeed, {0, camif::kShutterSpeedOptions.size() - 1}},
-        {dispid::kGetMinMaxTriggerType, {0, camif::kTriggerTypeOptions.size() - 1}},
-        {dispid::kGetMinMaxPartialScan, {0, camif::kPartialScanOptions.size() - 1}},
-        {dispid::kGetMinMaxWhiteClip, kLevel},
-        {dispid::kGetMinMaxBlackLevel, kLevel},
-        {dispid::kGetMinMaxManualGainLevel, kLevel},
-        {dispid::kGetMinMaxProgrammableExposure, {0, 1023}},
-        {dispid::kGetMinMaxAGCLevel, kLevel},
+        {dispid::kGetMinMaxShutterSpeed, *RangeOf(S::kShutterSpeed)},
+        {dispid::kGetMinMaxTriggerType, *RangeOf(S::kTriggerType)},
+        {dispid::kGetMinMaxPartialScan, *RangeOf(S::kPartialScan)},
+        {dispid::kGetMinMaxWhiteClip, *RangeOf(S::kWhiteClip)},
+        {dispid::kGetMinMaxBlackLevel, *RangeOf(S::kBlackLevel)},
+        {dispid::kGetMinMaxManualGainLevel, *RangeOf(S::kManualGainLevel)},
+        {dispid::kGetMinMaxProgrammableExposure, *RangeOf(S::kProgrammableExposure)},
+        {dispid::kGetMinMaxAGCLevel, *RangeOf(S::kAGCLevel)},
         {dispid::kGetMinMaxUserSettingsId, kSettingsArea},
         {dispid::kGetMinMaxPowerOnSettings, kSettingsArea},
-        {dispid::kGetMinMaxBinning, {0, camif::kBinningOptions.size() - 1}},
+        {dispid::kGetMinMaxBinning, *RangeOf(S::kBinning)},
     };
     for (const auto& [id, range] : kMinMax) {
         bindings.push_back(Binding::Method(id, [&self, range](I2Out& min, I2Out& max) {

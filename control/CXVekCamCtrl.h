@@ -95,11 +95,7 @@ private:
     using I2Out = automation::OutParam<std::int16_t>;
     using TextOut = automation::OutParam<std::string>;
 
-    struct Range {
-        int min;
-        int max;
-        constexpr bool Contains(int value) const { return value >= min && value <= max; }
-    };
+    using Range = camif::ValueRange;
     // A numeric camera property: its range (none: any value passes on) and CCamIf's
     // member and writer.
     struct NumericProperty {
