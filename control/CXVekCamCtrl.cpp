@@ -125,45 +125,56 @@ std::span<const CXVekCamCtrl::TextProperty> CXVekCamCtrl::TextProperties() {
 const CXVekCamCtrl::SettingAnnouncement& CXVekCamCtrl::AnnouncementOf(CameraSetting setting) {
     using Page = CameraControlPageView;
     using C = CXVekCamCtrl;
-    // In the order of CameraSetting.
+    using S = CameraSetting;
     static constexpr SettingAnnouncement kAnnouncements[] = {
-        {event::kShutterSpeedChanged,
+        {S::kShutterSpeed, event::kShutterSpeedChanged,
          [](Page& page, const C& c) { page.UpdateShutterSpeed(c.ShutterSpeedStr); }},
-        {event::kTriggerTypeChanged,
+        {S::kTriggerType, event::kTriggerTypeChanged,
          [](Page& page, const C& c) { page.UpdateTriggerType(c.TriggerTypeStr); }},
-        {event::kPartialScanChanged,
+        {S::kPartialScan, event::kPartialScanChanged,
          [](Page& page, const C& c) { page.UpdatePartialScan(c.PartialScanIndex); }},
-        {event::kBinningChanged,
+        {S::kBinning, event::kBinningChanged,
          [](Page& page, const C& c) { page.UpdateBinning(c.BinningIndex); }},
-        {event::kTriggerPolarityChanged,
+        {S::kTriggerPolarity, event::kTriggerPolarityChanged,
          [](Page& page, const C& c) { page.UpdateTriggerPolarity(c.TriggerPolarity); }},
-        {event::kWENPolarityChanged,
+        {S::kWENPolarity, event::kWENPolarityChanged,
          [](Page& page, const C& c) { page.UpdateWENPolarity(c.WENPolarity); }},
-        {event::kEENWENChanged, [](Page& page, const C& c) { page.UpdateEENWEN(c.EENWEN); }},
-        {event::kRearPotSelectChanged,
+        {S::kEENWEN, event::kEENWENChanged,
+         [](Page& page, const C& c) { page.UpdateEENWEN(c.EENWEN); }},
+        {S::kRearPotSelect, event::kRearPotSelectChanged,
          [](Page& page, const C& c) { page.UpdateRearPotSelect(c.RearPotSelect); }},
-        {event::kGammaChanged, [](Page& page, const C& c) { page.UpdateGamma(c.Gamma); }},
-        {event::kAGCLevelChanged, [](Page& page, const C& c) { page.UpdateAGCLevel(c.AGCLevel); }},
-        {event::kWhiteClipChanged,
+        {S::kGamma, event::kGammaChanged,
+         [](Page& page, const C& c) { page.UpdateGamma(c.Gamma); }},
+        {S::kAGCLevel, event::kAGCLevelChanged,
+         [](Page& page, const C& c) { page.UpdateAGCLevel(c.AGCLevel); }},
+        {S::kWhiteClip, event::kWhiteClipChanged,
          [](Page& page, const C& c) { page.UpdateWhiteClip(c.WhiteClip); }},
-        {event::kBlackLevelChanged,
+        {S::kBlackLevel, event::kBlackLevelChanged,
          [](Page& page, const C& c) { page.UpdateBlackLevel(c.BlackLevel); }},
-        {event::kManualGainLevelChanged,
+        {S::kManualGainLevel, event::kManualGainLevelChanged,
          [](Page& page, const C& c) { page.UpdateManualGainLevel(c.ManualGainLevel); }},
-        {event::kShutterModeChanged,
+        {S::kShutterMode, event::kShutterModeChanged,
          [](Page& page, const C& c) { page.UpdateShutterMode(c.ShutterMode); }},
-        {event::kProgrammableExposureChanged,
+        {S::kProgrammableExposure, event::kProgrammableExposureChanged,
          [](Page& page, const C& c) { page.UpdateProgrammableExposure(c.ProgrammableExposure); }},
-        {event::kGainControlChanged,
+        {S::kGainControl, event::kGainControlChanged,
          [](Page& page, const C& c) { page.UpdateGainControl(c.GainControl); }},
-        {event::kHDSynchronousChanged,
+        {S::kHDSynchronous, event::kHDSynchronousChanged,
          [](Page& page, const C& c) { page.UpdateHDSynchronous(c.HDSynchronous); }},
-        {event::kSyncSignalOutputChanged,
+        {S::kSyncSignalOutput, event::kSyncSignalOutputChanged,
          [](Page& page, const C& c) { page.UpdateSyncSignalOutput(c.SyncSignalOutput); }},
-        {event::kPixelClockOutChanged,
+        {S::kPixelClockOut, event::kPixelClockOutChanged,
          [](Page& page, const C& c) { page.UpdatePixelClockOut(c.PixelClockOut); }},
     };
     static_assert(std::size(kAnnouncements) == kCameraSettingCount);
+    static_assert(
+        [] {
+            for (std::size_t i = 0; i < std::size(kAnnouncements); ++i) {
+                if (kAnnouncements[i].setting != static_cast<CameraSetting>(i)) return false;
+            }
+            return true;
+        }(),
+        "announcements must follow the order of CameraSetting");
     return kAnnouncements[static_cast<std::size_t>(setting)];
 }
 

@@ -17,7 +17,6 @@
 #include "camif/CCamIf.h"
 #include "camif/CameraSetting.h"
 #include "camif/OptionTables.h"
-#include "comm/VekK4Comm.h"
 #include "control/PortSearch.h"
 #include "control/ToolWindowPages.h"
 #include "platform/automation/ControlBase.h"
@@ -113,6 +112,7 @@ private:
     };
     // What a change of a setting shows and fires.
     struct SettingAnnouncement {
+        CameraSetting setting;
         automation::DispId event;
         void (*updatePage)(CameraControlPageView& page, const CXVekCamCtrl& control);
     };
