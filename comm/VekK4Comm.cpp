@@ -1,6 +1,7 @@
 // The eight exports. Each one is noexcept at the C boundary: nothing escapes
 // into a C caller, and a failure that is not a protocol outcome (no memory, a
-// lock that cannot be taken) ends the call with -4, the exchange not carried out.
+// lock that cannot be taken) ends the call with VEKK4_NOT_ACKNOWLEDGED, the exchange
+// not carried out.
 #include "comm/VekK4Comm.h"
 
 #include <climits>

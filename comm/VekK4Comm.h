@@ -61,21 +61,23 @@ extern "C" {
 #endif
 
 /* Opens COM<port> (1..255), applies the line settings and probes the camera with
- * a partial-scan query. -1 port out of range, -6 already claimed or open, -2 the
- * device cannot be opened (also: another process holds it) or configured; when
- * the probe fails the port is closed again and its code (-4, -5, -7) returned. */
+ * a partial-scan query. VEKK4_INVALID_ARGUMENT port out of range,
+ * VEKK4_NOT_CONNECTED already claimed or open, VEKK4_CANNOT_OPEN the device cannot
+ * be opened (also: another process holds it) or configured; when the probe fails
+ * the port is closed again and the probe's code returned. */
 VEKK4COMM_API int VekK4InitComm(int port) VEKK4COMM_NOEXCEPT;
 
-/* Closes COM<port>. -6 when it is not open. */
+/* Closes COM<port>. VEKK4_NOT_CONNECTED when it is not open. */
 VEKK4COMM_API int VekK4ExitComm(int port) VEKK4COMM_NOEXCEPT;
 
 /* Queries a numeric parameter (codes 0..22, 26, 27) into *value.
- * -1 for codes 23..25 or outside 0..27 (nothing is sent), or a null value. */
+ * VEKK4_INVALID_ARGUMENT for codes 23..25 or outside 0..27 (nothing is sent), or a
+ * null value. */
 VEKK4COMM_API int VekK4GetCameraData(int port, int code, int* value) VEKK4COMM_NOEXCEPT;
 
 /* Sets a parameter (codes 0..22) to value (-999999999..2147483647), spacing sets on
- * one port at least 100 ms after the previous "COMPLETE". -1 for another code or
- * value (nothing is sent). */
+ * one port at least 100 ms after the previous "COMPLETE". VEKK4_INVALID_ARGUMENT for
+ * another code or value (nothing is sent). */
 VEKK4COMM_API int VekK4SendCameraData(int port, int code, int value) VEKK4COMM_NOEXCEPT;
 
 /* Reads the camera ID / model name into text (at least VEKK4_IDENTITY_TEXT_SIZE
