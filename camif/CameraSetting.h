@@ -86,6 +86,11 @@ static_assert(
     }(),
     "rows must follow the order of CameraSetting");
 
+// The option table of a list-valued setting; null for a number.
+constexpr const OptionTable* OptionsOf(CameraSetting setting) {
+    return kSettingValues[static_cast<std::size_t>(setting)].options;
+}
+
 // The values a setting takes: the indexes of its option table, or its number range;
 // std::nullopt for a number without bounds.
 constexpr std::optional<ValueRange> RangeOf(CameraSetting setting) {
