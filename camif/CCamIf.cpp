@@ -1,10 +1,11 @@
 #include "camif/CCamIf.h"
 
 #include <array>
-#include <cstdio>
 
+#include "camif/IdentityText.h"
 #include "camif/OptionTables.h"
 #include "comm/VekK4Comm.h"
+#include "platform/automation/TextEscape.h"
 
 namespace {
 
@@ -65,24 +66,6 @@ std::string_view ResultText(int result) {
     }
 }
 
-// Control characters of a logged text are shown as \xNN, so that a text from the
-// camera or the host cannot forge lines in the command log or a saved log file.
-std::string EscapeControlCharacters(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            escaped += code;
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
-}
-
 // Folds a sequence of steps into the result of the whole: the code of the last
 // step that failed, or 0.
 struct StepOutcome {
@@ -102,8 +85,7 @@ struct StepOutcome {
 struct CCamIf::SettingRow {
     CameraSetting setting;
     int CCamIf::*value;
-    std::string CCamIf::*text;          // text member of a list-valued setting, or null
-    const camif::OptionTable* options;  // write check of a list-valued setting, or null
+    std::string CCamIf::*text;  // text member of a list-valued setting, or null
     CameraCommand command;
     bool bracketsReceiving;  // the read reports Receiving around its query
     void (CCamIf::*hook)();
@@ -113,45 +95,42 @@ const CCamIf::SettingRow& CCamIf::RowOf(CameraSetting setting) {
     using S = CameraSetting;
     static constexpr std::array<SettingRow, kCameraSettingCount> kRows{{
         {S::kShutterSpeed, &CCamIf::ShutterSpeedIndex, &CCamIf::ShutterSpeedStr,
-         &camif::kShutterSpeedOptions, VEKK4_CMD_SHUTTER_SPEED, true,
-         &CCamIf::OnShutterSpeedChanged},
+         VEKK4_CMD_SHUTTER_SPEED, true, &CCamIf::OnShutterSpeedChanged},
         {S::kTriggerType, &CCamIf::TriggerTypeIndex, &CCamIf::TriggerTypeStr,
-         &camif::kTriggerTypeOptions, VEKK4_CMD_TRIGGER_TYPE, true, &CCamIf::OnTriggerTypeChanged},
+         VEKK4_CMD_TRIGGER_TYPE, true, &CCamIf::OnTriggerTypeChanged},
         {S::kPartialScan, &CCamIf::PartialScanIndex, &CCamIf::PartialScanStr,
-         &camif::kPartialScanOptions, VEKK4_CMD_PARTIAL_SCAN, true, &CCamIf::OnPartialScanChanged},
-        {S::kBinning, &CCamIf::BinningIndex, &CCamIf::BinningStr, &camif::kBinningOptions,
-         VEKK4_CMD_BINNING, true, &CCamIf::OnBinningChanged},
-        {S::kTriggerPolarity, &CCamIf::TriggerPolarity, nullptr, nullptr,
-         VEKK4_CMD_TRIGGER_POLARITY, true, &CCamIf::OnTriggerPolarityChanged},
-        {S::kWENPolarity, &CCamIf::WENPolarity, nullptr, nullptr, VEKK4_CMD_WEN_POLARITY, true,
+         VEKK4_CMD_PARTIAL_SCAN, true, &CCamIf::OnPartialScanChanged},
+        {S::kBinning, &CCamIf::BinningIndex, &CCamIf::BinningStr, VEKK4_CMD_BINNING, true,
+         &CCamIf::OnBinningChanged},
+        {S::kTriggerPolarity, &CCamIf::TriggerPolarity, nullptr, VEKK4_CMD_TRIGGER_POLARITY, true,
+         &CCamIf::OnTriggerPolarityChanged},
+        {S::kWENPolarity, &CCamIf::WENPolarity, nullptr, VEKK4_CMD_WEN_POLARITY, true,
          &CCamIf::OnWENPolarityChanged},
-        {S::kEENWEN, &CCamIf::EENWEN, nullptr, nullptr, VEKK4_CMD_EEN_WEN, true,
-         &CCamIf::OnEENWENChanged},
-        {S::kRearPotSelect, &CCamIf::RearPotSelect, nullptr, nullptr, VEKK4_CMD_REAR_POT_SELECT,
-         true, &CCamIf::OnRearPotSelectChanged},
-        {S::kGamma, &CCamIf::Gamma, nullptr, nullptr, VEKK4_CMD_GAMMA, true,
-         &CCamIf::OnGammaChanged},
-        {S::kAGCLevel, &CCamIf::AGCLevel, nullptr, nullptr, VEKK4_CMD_AGC_LEVEL, true,
+        {S::kEENWEN, &CCamIf::EENWEN, nullptr, VEKK4_CMD_EEN_WEN, true, &CCamIf::OnEENWENChanged},
+        {S::kRearPotSelect, &CCamIf::RearPotSelect, nullptr, VEKK4_CMD_REAR_POT_SELECT, true,
+         &CCamIf::OnRearPotSelectChanged},
+        {S::kGamma, &CCamIf::Gamma, nullptr, VEKK4_CMD_GAMMA, true, &CCamIf::OnGammaChanged},
+        {S::kAGCLevel, &CCamIf::AGCLevel, nullptr, VEKK4_CMD_AGC_LEVEL, true,
          &CCamIf::OnAGCLevelChanged},
-        {S::kWhiteClip, &CCamIf::WhiteClip, nullptr, nullptr, VEKK4_CMD_WHITE_CLIP, true,
+        {S::kWhiteClip, &CCamIf::WhiteClip, nullptr, VEKK4_CMD_WHITE_CLIP, true,
          &CCamIf::OnWhiteClipChanged},
-        {S::kBlackLevel, &CCamIf::BlackLevel, nullptr, nullptr, VEKK4_CMD_BLACK_LEVEL, true,
+        {S::kBlackLevel, &CCamIf::BlackLevel, nullptr, VEKK4_CMD_BLACK_LEVEL, true,
          &CCamIf::OnBlackLevelChanged},
-        {S::kManualGainLevel, &CCamIf::ManualGainLevel, nullptr, nullptr,
-         VEKK4_CMD_MANUAL_GAIN_LEVEL, true, &CCamIf::OnManualGainLevelChanged},
-        {S::kShutterMode, &CCamIf::ShutterMode, nullptr, nullptr, VEKK4_CMD_SHUTTER_MODE, true,
+        {S::kManualGainLevel, &CCamIf::ManualGainLevel, nullptr, VEKK4_CMD_MANUAL_GAIN_LEVEL, true,
+         &CCamIf::OnManualGainLevelChanged},
+        {S::kShutterMode, &CCamIf::ShutterMode, nullptr, VEKK4_CMD_SHUTTER_MODE, true,
          &CCamIf::OnShutterModeChanged},
         // The programmable-exposure read is the one without the receiving bracket.
-        {S::kProgrammableExposure, &CCamIf::ProgrammableExposure, nullptr, nullptr,
+        {S::kProgrammableExposure, &CCamIf::ProgrammableExposure, nullptr,
          VEKK4_CMD_PROGRAMMABLE_EXPOSURE, false, &CCamIf::OnProgrammableExposureChanged},
-        {S::kGainControl, &CCamIf::GainControl, nullptr, nullptr, VEKK4_CMD_GAIN_CONTROL, true,
+        {S::kGainControl, &CCamIf::GainControl, nullptr, VEKK4_CMD_GAIN_CONTROL, true,
          &CCamIf::OnGainControlChanged},
-        {S::kHDSynchronous, &CCamIf::HDSynchronous, nullptr, nullptr, VEKK4_CMD_HD_SYNCHRONOUS,
-         true, &CCamIf::OnHDSynchronousChanged},
-        {S::kSyncSignalOutput, &CCamIf::SyncSignalOutput, nullptr, nullptr,
-         VEKK4_CMD_SYNC_SIGNAL_OUTPUT, true, &CCamIf::OnSyncSignalOutputChanged},
-        {S::kPixelClockOut, &CCamIf::PixelClockOut, nullptr, nullptr, VEKK4_CMD_PIXEL_CLOCK_OUT,
-         true, &CCamIf::OnPixelClockOutChanged},
+        {S::kHDSynchronous, &CCamIf::HDSynchronous, nullptr, VEKK4_CMD_HD_SYNCHRONOUS, true,
+         &CCamIf::OnHDSynchronousChanged},
+        {S::kSyncSignalOutput, &CCamIf::SyncSignalOutput, nullptr, VEKK4_CMD_SYNC_SIGNAL_OUTPUT,
+         true, &CCamIf::OnSyncSignalOutputChanged},
+        {S::kPixelClockOut, &CCamIf::PixelClockOut, nullptr, VEKK4_CMD_PIXEL_CLOCK_OUT, true,
+         &CCamIf::OnPixelClockOutChanged},
     }};
     static_assert(
         [] {
@@ -263,7 +242,7 @@ void CCamIf::ReportExchange(ExchangeDirection direction, std::string_view mnemon
                             std::string_view valueText, int result) {
     const std::string shownValue = valueText.empty() && value != NoNumber
                                        ? std::to_string(value)
-                                       : EscapeControlCharacters(valueText);
+                                       : automation::EscapeControlCharacters(valueText);
     const std::string resultLine = std::string(ResultText(result)) + "\r\n";
     std::string text;
     if (direction == kRead) {
@@ -283,7 +262,8 @@ int& CCamIf::ValueOf(CameraSetting setting) {
 void CCamIf::StoreSetting(CameraSetting setting, int value) {
     const SettingRow& row = RowOf(setting);
     this->*row.value = value;
-    if (row.text != nullptr) this->*row.text = std::string(row.options->TextAt(value));
+    if (row.text != nullptr)
+        this->*row.text = std::string(camif::OptionsOf(setting)->TextAt(value));
 }
 
 void CCamIf::NotifySettingChanged(CameraSetting setting) {
@@ -297,7 +277,8 @@ int CCamIf::ReadSetting(CameraSetting setting) {
     int result = VekK4GetCameraData(ComPort, row.command, &value);
     if (row.bracketsReceiving) OnReceiveFromCamStatusChanged(0);
     // A list index the option table does not have is a malformed answer.
-    if (result == 0 && row.options != nullptr && !row.options->Contains(value)) {
+    const camif::OptionTable* options = camif::OptionsOf(setting);
+    if (result == 0 && options != nullptr && !options->Contains(value)) {
         result = VEKK4_MALFORMED_REPLY;
     }
     ReportExchange(kRead, VekK4CommandMnemonic(row.command), value, {}, result);
@@ -312,7 +293,8 @@ int CCamIf::ReadSetting(CameraSetting setting) {
 
 int CCamIf::WriteSetting(CameraSetting setting, int value) {
     const SettingRow& row = RowOf(setting);
-    if (row.options != nullptr && !row.options->Contains(value)) return VEKK4_INVALID_ARGUMENT;
+    const camif::OptionTable* options = camif::OptionsOf(setting);
+    if (options != nullptr && !options->Contains(value)) return VEKK4_INVALID_ARGUMENT;
     StoreSetting(setting, value);
     NotifySettingChanged(setting);
     if (!Online) return VEKK4_NOT_CONNECTED;
@@ -407,38 +389,33 @@ int CCamIf::ReadFirmwareVersion() {
     return 0;
 }
 
-int CCamIf::ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
-                             std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
-                             std::string* copyOut) {
-    std::string buffer(bufferSize, '\0');
+int CCamIf::ReadIdentityText(const camif::IdentityTextQuery& query, std::string& store,
+                             void (CCamIf::*hook)(), std::string* copyOut) {
+    std::string text;
     OnReceiveFromCamStatusChanged(1);
-    const int result = query(ComPort, buffer.data());
+    const int result = camif::QueryIdentityText(query, ComPort, text);
     OnReceiveFromCamStatusChanged(0);
-    buffer.resize(std::min(buffer.find('\0'), buffer.size()));
-    ReportExchange(kRead, mnemonic, NoNumber, buffer, result);
+    ReportExchange(kRead, VekK4CommandMnemonic(query.command), NoNumber, text, result);
     if (result != 0) {
         CheckOnline();
         return result;
     }
-    if (copyOut != nullptr) *copyOut = buffer;
-    store = std::move(buffer);
+    if (copyOut != nullptr) *copyOut = text;
+    store = std::move(text);
     (this->*hook)();
     return 0;
 }
 
 int CCamIf::ReadCameraID(std::string& text) {
-    return ReadIdentityText(VekK4GetCameraID, 12, VekK4CommandMnemonic(VEKK4_CMD_CAMERA_ID),
-                            CameraID, &CCamIf::OnCameraIDChanged, &text);
+    return ReadIdentityText(camif::kCameraIdQuery, CameraID, &CCamIf::OnCameraIDChanged, &text);
 }
 
 int CCamIf::ReadModelName(std::string& text) {
-    return ReadIdentityText(VekK4GetModelName, 12, VekK4CommandMnemonic(VEKK4_CMD_MODEL_NAME),
-                            ModelName, &CCamIf::OnModelNameChanged, &text);
+    return ReadIdentityText(camif::kModelNameQuery, ModelName, &CCamIf::OnModelNameChanged, &text);
 }
 
 int CCamIf::ReadUserID() {
-    return ReadIdentityText(VekK4GetUserID, 20, VekK4CommandMnemonic(VEKK4_CMD_USER_ID), UserID,
-                            &CCamIf::OnUserIDChanged, nullptr);
+    return ReadIdentityText(camif::kUserIdQuery, UserID, &CCamIf::OnUserIDChanged, nullptr);
 }
 
 int CCamIf::WriteUserID(std::string text) {

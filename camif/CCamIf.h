@@ -21,6 +21,8 @@ namespace camif {
 inline constexpr int kSettingsFileNotWritten = -9;
 inline constexpr int kNotASettingsFile = -11;
 
+struct IdentityTextQuery;
+
 }  // namespace camif
 
 class CCamIf {
@@ -209,9 +211,8 @@ private:
     void StoreSetting(CameraSetting setting, int value);
     void NotifySettingChanged(CameraSetting setting);
     // The identity-text reads share one shape; `store` receives the text on success.
-    int ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
-                         std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
-                         std::string* copyOut);
+    int ReadIdentityText(const camif::IdentityTextQuery& query, std::string& store,
+                         void (CCamIf::*hook)(), std::string* copyOut);
     bool HasIdentityTexts() const { return FirmwareVersion >= kFirstFirmwareWithIdentity; }
 
     // Whether a Connect has begun since `generation` was taken: a hook connected on its

@@ -1,6 +1,7 @@
 // The eight exports. Each one is noexcept at the C boundary: nothing escapes
 // into a C caller, and a failure that is not a protocol outcome (no memory, a
-// lock that cannot be taken) ends the call with -4, the exchange not carried out.
+// lock that cannot be taken) ends the call with VEKK4_NOT_ACKNOWLEDGED, the exchange
+// not carried out.
 #include "comm/VekK4Comm.h"
 
 #include <climits>
@@ -16,9 +17,8 @@ namespace {
 
 // Longest value texts that fit the callers' buffers with their terminator.
 constexpr std::size_t kMaxNumberText = 15;
-constexpr std::size_t kMaxIdentityText = 11;  // camera ID, model name
-constexpr std::size_t kMaxUserIdRead = 19;
-constexpr std::size_t kMaxUserIdWrite = 18;
+constexpr std::size_t kMaxIdentityText = VEKK4_IDENTITY_TEXT_SIZE - 1;  // camera ID, model name
+constexpr std::size_t kMaxUserIdRead = VEKK4_USER_ID_TEXT_SIZE - 1;
 // A set line is formatted into 16 bytes: "XX=" + 10 characters + CR LF + terminator.
 constexpr int kMinSetValue = -999999999;
 
@@ -48,16 +48,6 @@ int WithOpenPort(int portNumber, Exchange&& exchange) noexcept {
 
 std::string QueryLine(int code) {
     return std::string(VekK4CommandMnemonic(code)) + "?\r\n";
-}
-
-// A control character in a user ID would let it carry a second command line.
-bool IsWritableUserId(std::string_view text) {
-    if (text.size() > kMaxUserIdWrite) return false;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return false;
-    }
-    return true;
 }
 
 int QueryText(int portNumber, int code, char* text, std::size_t maxLength) noexcept {
@@ -123,7 +113,9 @@ int VekK4GetUserID(int port, char* text) noexcept {
 
 int VekK4SetUserID(int port, const char* text) noexcept {
     return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) -> int {
-        if (text == nullptr || !IsWritableUserId(text)) return VEKK4_INVALID_ARGUMENT;
+        if (text == nullptr || !VekK4IsSendableUserId(text, std::strlen(text))) {
+            return VEKK4_INVALID_ARGUMENT;
+        }
         return SendSetCommand(io, slot.lastCompleteTick, std::string("UD=") + text + "\r\n");
     });
 }

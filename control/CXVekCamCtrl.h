@@ -17,7 +17,6 @@
 #include "camif/CCamIf.h"
 #include "camif/CameraSetting.h"
 #include "camif/OptionTables.h"
-#include "comm/VekK4Comm.h"
 #include "control/PortSearch.h"
 #include "control/ToolWindowPages.h"
 #include "platform/automation/ControlBase.h"
@@ -95,11 +94,7 @@ private:
     using I2Out = automation::OutParam<std::int16_t>;
     using TextOut = automation::OutParam<std::string>;
 
-    struct Range {
-        int min;
-        int max;
-        constexpr bool Contains(int value) const { return value >= min && value <= max; }
-    };
+    using Range = camif::ValueRange;
     // A numeric camera property: its range (none: any value passes on) and CCamIf's
     // member and writer.
     struct NumericProperty {
@@ -117,6 +112,7 @@ private:
     };
     // What a change of a setting shows and fires.
     struct SettingAnnouncement {
+        CameraSetting setting;
         automation::DispId event;
         void (*updatePage)(CameraControlPageView& page, const CXVekCamCtrl& control);
     };
