@@ -239,17 +239,33 @@ TEST(K4simProgram, RefusesBadUsageWithStatus2) {
     EXPECT_EQ(help.ReadAll().rfind("Usage: k4sim", 0), 0u);
 }
 
-// Asks until `line` gets `expected` (k4sim takes a signal in its own time). What
-// else comes, such as a late answer, is read away before the next attempt.
-bool AnswersSoon(const fs::path& device, const std::string& line, const std::string& expected) {
-    const k4simtest::RawClient client(device);
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        client.Write(line);
-        if (client.Read(expected.size(), 250ms) == expected) return true;
-        client.Read(4096, 300ms);
+// One host on k4sim's device. Each exchange first reads away what an earlier one left
+// (a late answer, one that came after its reader gave up), so replies never shift.
+class Host {
+public:
+    explicit Host(const fs::path& device) : client_(device) {}
+
+    std::string Exchange(const std::string& line, std::size_t replySize,
+                         std::chrono::milliseconds timeout = 1000ms) {
+        client_.Read(4096, 50ms);
+        client_.Write(line);
+        return client_.Read(replySize, timeout);
     }
-    return false;
-}
+    std::string Read(std::size_t size, std::chrono::milliseconds timeout) {
+        return client_.Read(size, timeout);
+    }
+    // Asks until `line` gets `expected`: k4sim takes a signal in its own time.
+    bool AnswersSoon(const std::string& line, const std::string& expected) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (Exchange(line, expected.size(), 250ms) == expected) return true;
+            client_.Read(4096, 250ms);
+        }
+        return false;
+    }
+
+private:
+    k4simtest::RawClient client_;
+};
 
 TEST(K4simProgram, FaultOptionsHoldAndTheFaultFileSwitchesFaultsWhileItRuns) {
     k4test::IsolatedEnvironment environment;
@@ -258,26 +274,23 @@ TEST(K4simProgram, FaultOptionsHoldAndTheFaultFileSwitchesFaultsWhileItRuns) {
                         "--fault-file", faultFile.string()});
     const std::string device = k4sim.ReadLine();
     ASSERT_FALSE(device.empty());
-    EXPECT_EQ(Ask(device, "SU=5\r\n", 7), "ERROR\r\n");
-    EXPECT_EQ(Ask(device, "SH?\r\n", 5), "SH0\r\n");
-    EXPECT_EQ(Ask(device, "GS?\r\n", 6), "GS=0\r\n");
+    Host host(device);
+    EXPECT_EQ(host.Exchange("SU=5\r\n", 7), "ERROR\r\n");
+    EXPECT_EQ(host.Exchange("SH?\r\n", 5), "SH0\r\n");
+    EXPECT_EQ(host.Exchange("GS?\r\n", 6), "GS=0\r\n");
 
     std::ofstream(faultFile) << "# switched on\r\nlate:1500@GS?\r\n  noise:~~@SC?  \n";
     kill(k4sim.pid(), SIGUSR1);
-    EXPECT_TRUE(AnswersSoon(device, "SC?\r\n", "~~SC=0\r\n"));
-    {
-        const k4simtest::RawClient client(device);
-        client.Write("GS?\r\n");
-        EXPECT_EQ(client.Read(6, 1000ms), "") << "later than a host waits";
-        EXPECT_EQ(client.Read(6, 2000ms), "GS=0\r\n");
-    }
+    EXPECT_TRUE(host.AnswersSoon("SC?\r\n", "~~SC=0\r\n"));
+    EXPECT_EQ(host.Exchange("GS?\r\n", 6), "") << "later than a host waits";
+    EXPECT_EQ(host.Read(6, 2000ms), "GS=0\r\n");
 
     std::ofstream(faultFile) << "bogus\n";  // refused: the faults stay
     kill(k4sim.pid(), SIGUSR1);
     std::ofstream(faultFile, std::ios::trunc).close();
     kill(k4sim.pid(), SIGUSR1);
-    EXPECT_TRUE(AnswersSoon(device, "SC?\r\n", "SC=0\r\n"));
-    EXPECT_EQ(Ask(device, "SU=5\r\n", 7), "ERROR\r\n") << "--fault holds";
+    EXPECT_TRUE(host.AnswersSoon("SC?\r\n", "SC=0\r\n"));
+    EXPECT_EQ(host.Exchange("SU=5\r\n", 7), "ERROR\r\n") << "--fault holds";
     EXPECT_EQ(k4sim.Stop(SIGTERM), 0);
 }
 
