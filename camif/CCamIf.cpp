@@ -1,15 +1,16 @@
 #include "camif/CCamIf.h"
 
 #include <array>
-#include <cstdio>
 
+#include "camif/IdentityText.h"
 #include "camif/OptionTables.h"
 #include "comm/VekK4Comm.h"
+#include "platform/automation/TextEscape.h"
 
 namespace {
 
-constexpr int kRead = 0;
-constexpr int kWrite = 1;
+constexpr auto kRead = CCamIf::ExchangeDirection::kRead;
+constexpr auto kWrite = CCamIf::ExchangeDirection::kWrite;
 
 // Fixed visiting orders of the whole-set transfers.
 constexpr std::array kReadAllOrder{
@@ -51,36 +52,18 @@ static_assert(kWriteAllOrder.size() == kCameraSettingCount);
 // The result line of the command log; each message is exactly 46 characters.
 std::string_view ResultText(int result) {
     switch (result) {
-        case 0:
+        case VEKK4_OK:
             return "COMPLETE";
-        case -7:
+        case VEKK4_NO_REPLY:
             return "Timeout waiting for answer *******************";
-        case -6:
+        case VEKK4_NOT_CONNECTED:
             return "Operation failed. The Camera is offline ******";
-        case -5:
-        case -4:
+        case VEKK4_MALFORMED_REPLY:
+        case VEKK4_NOT_ACKNOWLEDGED:
             return "Unknown Command ******************************";
         default:
             return "";
     }
-}
-
-// Control characters of a logged text are shown as \xNN, so that a text from the
-// camera or the host cannot forge lines in the command log or a saved log file.
-std::string EscapeControlCharacters(std::string_view text) {
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            char code[5];
-            std::snprintf(code, sizeof code, "\\x%02X", byte);
-            escaped += code;
-        } else {
-            escaped += c;
-        }
-    }
-    return escaped;
 }
 
 // Folds a sequence of steps into the result of the whole: the code of the last
@@ -102,8 +85,7 @@ struct StepOutcome {
 struct CCamIf::SettingRow {
     CameraSetting setting;
     int CCamIf::*value;
-    std::string CCamIf::*text;          // text member of a list-valued setting, or null
-    const camif::OptionTable* options;  // write check of a list-valued setting, or null
+    std::string CCamIf::*text;  // text member of a list-valued setting, or null
     CameraCommand command;
     bool bracketsReceiving;  // the read reports Receiving around its query
     void (CCamIf::*hook)();
@@ -113,45 +95,42 @@ const CCamIf::SettingRow& CCamIf::RowOf(CameraSetting setting) {
     using S = CameraSetting;
     static constexpr std::array<SettingRow, kCameraSettingCount> kRows{{
         {S::kShutterSpeed, &CCamIf::ShutterSpeedIndex, &CCamIf::ShutterSpeedStr,
-         &camif::kShutterSpeedOptions, VEKK4_CMD_SHUTTER_SPEED, true,
-         &CCamIf::OnShutterSpeedChanged},
+         VEKK4_CMD_SHUTTER_SPEED, true, &CCamIf::OnShutterSpeedChanged},
         {S::kTriggerType, &CCamIf::TriggerTypeIndex, &CCamIf::TriggerTypeStr,
-         &camif::kTriggerTypeOptions, VEKK4_CMD_TRIGGER_TYPE, true, &CCamIf::OnTriggerTypeChanged},
+         VEKK4_CMD_TRIGGER_TYPE, true, &CCamIf::OnTriggerTypeChanged},
         {S::kPartialScan, &CCamIf::PartialScanIndex, &CCamIf::PartialScanStr,
-         &camif::kPartialScanOptions, VEKK4_CMD_PARTIAL_SCAN, true, &CCamIf::OnPartialScanChanged},
-        {S::kBinning, &CCamIf::BinningIndex, &CCamIf::BinningStr, &camif::kBinningOptions,
-         VEKK4_CMD_BINNING, true, &CCamIf::OnBinningChanged},
-        {S::kTriggerPolarity, &CCamIf::TriggerPolarity, nullptr, nullptr,
-         VEKK4_CMD_TRIGGER_POLARITY, true, &CCamIf::OnTriggerPolarityChanged},
-        {S::kWENPolarity, &CCamIf::WENPolarity, nullptr, nullptr, VEKK4_CMD_WEN_POLARITY, true,
+         VEKK4_CMD_PARTIAL_SCAN, true, &CCamIf::OnPartialScanChanged},
+        {S::kBinning, &CCamIf::BinningIndex, &CCamIf::BinningStr, VEKK4_CMD_BINNING, true,
+         &CCamIf::OnBinningChanged},
+        {S::kTriggerPolarity, &CCamIf::TriggerPolarity, nullptr, VEKK4_CMD_TRIGGER_POLARITY, true,
+         &CCamIf::OnTriggerPolarityChanged},
+        {S::kWENPolarity, &CCamIf::WENPolarity, nullptr, VEKK4_CMD_WEN_POLARITY, true,
          &CCamIf::OnWENPolarityChanged},
-        {S::kEENWEN, &CCamIf::EENWEN, nullptr, nullptr, VEKK4_CMD_EEN_WEN, true,
-         &CCamIf::OnEENWENChanged},
-        {S::kRearPotSelect, &CCamIf::RearPotSelect, nullptr, nullptr, VEKK4_CMD_REAR_POT_SELECT,
-         true, &CCamIf::OnRearPotSelectChanged},
-        {S::kGamma, &CCamIf::Gamma, nullptr, nullptr, VEKK4_CMD_GAMMA, true,
-         &CCamIf::OnGammaChanged},
-        {S::kAGCLevel, &CCamIf::AGCLevel, nullptr, nullptr, VEKK4_CMD_AGC_LEVEL, true,
+        {S::kEENWEN, &CCamIf::EENWEN, nullptr, VEKK4_CMD_EEN_WEN, true, &CCamIf::OnEENWENChanged},
+        {S::kRearPotSelect, &CCamIf::RearPotSelect, nullptr, VEKK4_CMD_REAR_POT_SELECT, true,
+         &CCamIf::OnRearPotSelectChanged},
+        {S::kGamma, &CCamIf::Gamma, nullptr, VEKK4_CMD_GAMMA, true, &CCamIf::OnGammaChanged},
+        {S::kAGCLevel, &CCamIf::AGCLevel, nullptr, VEKK4_CMD_AGC_LEVEL, true,
          &CCamIf::OnAGCLevelChanged},
-        {S::kWhiteClip, &CCamIf::WhiteClip, nullptr, nullptr, VEKK4_CMD_WHITE_CLIP, true,
+        {S::kWhiteClip, &CCamIf::WhiteClip, nullptr, VEKK4_CMD_WHITE_CLIP, true,
          &CCamIf::OnWhiteClipChanged},
-        {S::kBlackLevel, &CCamIf::BlackLevel, nullptr, nullptr, VEKK4_CMD_BLACK_LEVEL, true,
+        {S::kBlackLevel, &CCamIf::BlackLevel, nullptr, VEKK4_CMD_BLACK_LEVEL, true,
          &CCamIf::OnBlackLevelChanged},
-        {S::kManualGainLevel, &CCamIf::ManualGainLevel, nullptr, nullptr,
-         VEKK4_CMD_MANUAL_GAIN_LEVEL, true, &CCamIf::OnManualGainLevelChanged},
-        {S::kShutterMode, &CCamIf::ShutterMode, nullptr, nullptr, VEKK4_CMD_SHUTTER_MODE, true,
+        {S::kManualGainLevel, &CCamIf::ManualGainLevel, nullptr, VEKK4_CMD_MANUAL_GAIN_LEVEL, true,
+         &CCamIf::OnManualGainLevelChanged},
+        {S::kShutterMode, &CCamIf::ShutterMode, nullptr, VEKK4_CMD_SHUTTER_MODE, true,
          &CCamIf::OnShutterModeChanged},
         // The programmable-exposure read is the one without the receiving bracket.
-        {S::kProgrammableExposure, &CCamIf::ProgrammableExposure, nullptr, nullptr,
+        {S::kProgrammableExposure, &CCamIf::ProgrammableExposure, nullptr,
          VEKK4_CMD_PROGRAMMABLE_EXPOSURE, false, &CCamIf::OnProgrammableExposureChanged},
-        {S::kGainControl, &CCamIf::GainControl, nullptr, nullptr, VEKK4_CMD_GAIN_CONTROL, true,
+        {S::kGainControl, &CCamIf::GainControl, nullptr, VEKK4_CMD_GAIN_CONTROL, true,
          &CCamIf::OnGainControlChanged},
-        {S::kHDSynchronous, &CCamIf::HDSynchronous, nullptr, nullptr, VEKK4_CMD_HD_SYNCHRONOUS,
-         true, &CCamIf::OnHDSynchronousChanged},
-        {S::kSyncSignalOutput, &CCamIf::SyncSignalOutput, nullptr, nullptr,
-         VEKK4_CMD_SYNC_SIGNAL_OUTPUT, true, &CCamIf::OnSyncSignalOutputChanged},
-        {S::kPixelClockOut, &CCamIf::PixelClockOut, nullptr, nullptr, VEKK4_CMD_PIXEL_CLOCK_OUT,
-         true, &CCamIf::OnPixelClockOutChanged},
+        {S::kHDSynchronous, &CCamIf::HDSynchronous, nullptr, VEKK4_CMD_HD_SYNCHRONOUS, true,
+         &CCamIf::OnHDSynchronousChanged},
+        {S::kSyncSignalOutput, &CCamIf::SyncSignalOutput, nullptr, VEKK4_CMD_SYNC_SIGNAL_OUTPUT,
+         true, &CCamIf::OnSyncSignalOutputChanged},
+        {S::kPixelClockOut, &CCamIf::PixelClockOut, nullptr, VEKK4_CMD_PIXEL_CLOCK_OUT, true,
+         &CCamIf::OnPixelClockOutChanged},
     }};
     static_assert(
         [] {
@@ -207,21 +186,21 @@ void CCamIf::OnControlToolMessage(std::string) {}
 
 // ---- Connection.
 int CCamIf::Connect(int port) {
-    if (port < kFirstPort || port > kLastPort) return -1;
+    if (port < kFirstPort || port > kLastPort) return VEKK4_INVALID_ARGUMENT;
     // A hook that connects on its own (while the old port closes, or when the port
     // changes) owns the connection from then on: opening this port too would leave a
     // second port open that nobody closes.
     const unsigned generation = ++connectGeneration_;
     if (Online) Disconnect();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     ComPort = port;
     OnComPortChanged();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
 
     VekK4InitComm(port);  // the probe below decides, whatever the open said
     Online = 1;
     const int result = CheckOnline();
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     // Recorded before the hooks below, so that a connect of theirs replaces it.
     lastConnectResult_ = result;
     if (result != 0) {
@@ -233,7 +212,7 @@ int CCamIf::Connect(int port) {
 }
 
 int CCamIf::Disconnect() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const int result = VekK4ExitComm(ComPort);
     Online = 0;
     Synchronized = 0;
@@ -241,7 +220,7 @@ int CCamIf::Disconnect() {
     OnSynchronizedStatusChanged(0);
     // A hook that connected again has announced its own state: an offline after it
     // would contradict that.
-    if (generation == connectGeneration_) OnOnlineStatusChanged(0);
+    if (!ConnectedSince(generation)) OnOnlineStatusChanged(0);
     return result;
 }
 
@@ -250,20 +229,20 @@ int CCamIf::CheckOnline() {
     // going offline on this probe's failure, would end that connection.
     const unsigned generation = connectGeneration_;
     OnSendingToCamStatusChanged(1);
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     int ignoredValue = 0;
     const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_SHUTTER_SPEED, &ignoredValue);
     OnSendingToCamStatusChanged(0);
-    if (generation != connectGeneration_) return lastConnectResult_;
+    if (ConnectedSince(generation)) return lastConnectResult_;
     if (result != 0) Disconnect();
     return result;
 }
 
-void CCamIf::ReportExchange(int direction, std::string_view mnemonic, int value,
+void CCamIf::ReportExchange(ExchangeDirection direction, std::string_view mnemonic, int value,
                             std::string_view valueText, int result) {
     const std::string shownValue = valueText.empty() && value != NoNumber
                                        ? std::to_string(value)
-                                       : EscapeControlCharacters(valueText);
+                                       : automation::EscapeControlCharacters(valueText);
     const std::string resultLine = std::string(ResultText(result)) + "\r\n";
     std::string text;
     if (direction == kRead) {
@@ -283,7 +262,8 @@ int& CCamIf::ValueOf(CameraSetting setting) {
 void CCamIf::StoreSetting(CameraSetting setting, int value) {
     const SettingRow& row = RowOf(setting);
     this->*row.value = value;
-    if (row.text != nullptr) this->*row.text = std::string(row.options->TextAt(value));
+    if (row.text != nullptr)
+        this->*row.text = std::string(camif::OptionsOf(setting)->TextAt(value));
 }
 
 void CCamIf::NotifySettingChanged(CameraSetting setting) {
@@ -297,7 +277,10 @@ int CCamIf::ReadSetting(CameraSetting setting) {
     int result = VekK4GetCameraData(ComPort, row.command, &value);
     if (row.bracketsReceiving) OnReceiveFromCamStatusChanged(0);
     // A list index the option table does not have is a malformed answer.
-    if (result == 0 && row.options != nullptr && !row.options->Contains(value)) result = -5;
+    const camif::OptionTable* options = camif::OptionsOf(setting);
+    if (result == 0 && options != nullptr && !options->Contains(value)) {
+        result = VEKK4_MALFORMED_REPLY;
+    }
     ReportExchange(kRead, VekK4CommandMnemonic(row.command), value, {}, result);
     if (result != 0) {
         CheckOnline();
@@ -310,10 +293,11 @@ int CCamIf::ReadSetting(CameraSetting setting) {
 
 int CCamIf::WriteSetting(CameraSetting setting, int value) {
     const SettingRow& row = RowOf(setting);
-    if (row.options != nullptr && !row.options->Contains(value)) return -1;
+    const camif::OptionTable* options = camif::OptionsOf(setting);
+    if (options != nullptr && !options->Contains(value)) return VEKK4_INVALID_ARGUMENT;
     StoreSetting(setting, value);
     NotifySettingChanged(setting);
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const int result = VekK4SendCameraData(ComPort, row.command, value);
     ReportExchange(kWrite, VekK4CommandMnemonic(row.command), value, {}, result);
     if (result != 0) CheckOnline();
@@ -322,7 +306,7 @@ int CCamIf::WriteSetting(CameraSetting setting, int value) {
 
 // ---- The whole set.
 int CCamIf::ReadAll() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     StepOutcome outcome;
     for (const CameraSetting setting : kReadAllOrder)
         outcome.Record(ReadSetting(setting));
@@ -347,7 +331,7 @@ int CCamIf::ReadAll() {
 }
 
 int CCamIf::WriteAll() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     StepOutcome outcome;
     for (const CameraSetting setting : kWriteAllOrder) {
         outcome.Record(WriteSetting(setting, ValueOf(setting)));
@@ -362,7 +346,7 @@ int CCamIf::WriteAll() {
 
 // ---- Settings areas and identity.
 int CCamIf::StoreSettingsToArea(int area) {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const int result = VekK4SendCameraData(ComPort, VEKK4_CMD_STORE_SETTINGS, area);
     ReportExchange(kWrite, VekK4CommandMnemonic(VEKK4_CMD_STORE_SETTINGS), area, {}, result);
     if (result != 0) CheckOnline();
@@ -370,7 +354,7 @@ int CCamIf::StoreSettingsToArea(int area) {
 }
 
 int CCamIf::LoadSettingsFromArea(int area) {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     OnReceiveFromCamStatusChanged(1);
     const int result = VekK4SendCameraData(ComPort, VEKK4_CMD_LOAD_SETTINGS, area);
     OnReceiveFromCamStatusChanged(0);
@@ -380,7 +364,7 @@ int CCamIf::LoadSettingsFromArea(int area) {
 }
 
 int CCamIf::ReadEEPROMCurrentArea() {
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     int value = 0;
     const int result = VekK4GetCameraData(ComPort, VEKK4_CMD_EEPROM_CURRENT_AREA, &value);
     ReportExchange(kRead, VekK4CommandMnemonic(VEKK4_CMD_EEPROM_CURRENT_AREA), value, {}, result);
@@ -405,44 +389,39 @@ int CCamIf::ReadFirmwareVersion() {
     return 0;
 }
 
-int CCamIf::ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
-                             std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
-                             std::string* copyOut) {
-    std::string buffer(bufferSize, '\0');
+int CCamIf::ReadIdentityText(const camif::IdentityTextQuery& query, std::string& store,
+                             void (CCamIf::*hook)(), std::string* copyOut) {
+    std::string text;
     OnReceiveFromCamStatusChanged(1);
-    const int result = query(ComPort, buffer.data());
+    const int result = camif::QueryIdentityText(query, ComPort, text);
     OnReceiveFromCamStatusChanged(0);
-    buffer.resize(std::min(buffer.find('\0'), buffer.size()));
-    ReportExchange(kRead, mnemonic, NoNumber, buffer, result);
+    ReportExchange(kRead, VekK4CommandMnemonic(query.command), NoNumber, text, result);
     if (result != 0) {
         CheckOnline();
         return result;
     }
-    if (copyOut != nullptr) *copyOut = buffer;
-    store = std::move(buffer);
+    if (copyOut != nullptr) *copyOut = text;
+    store = std::move(text);
     (this->*hook)();
     return 0;
 }
 
 int CCamIf::ReadCameraID(std::string& text) {
-    return ReadIdentityText(VekK4GetCameraID, 12, VekK4CommandMnemonic(VEKK4_CMD_CAMERA_ID),
-                            CameraID, &CCamIf::OnCameraIDChanged, &text);
+    return ReadIdentityText(camif::kCameraIdQuery, CameraID, &CCamIf::OnCameraIDChanged, &text);
 }
 
 int CCamIf::ReadModelName(std::string& text) {
-    return ReadIdentityText(VekK4GetModelName, 12, VekK4CommandMnemonic(VEKK4_CMD_MODEL_NAME),
-                            ModelName, &CCamIf::OnModelNameChanged, &text);
+    return ReadIdentityText(camif::kModelNameQuery, ModelName, &CCamIf::OnModelNameChanged, &text);
 }
 
 int CCamIf::ReadUserID() {
-    return ReadIdentityText(VekK4GetUserID, 20, VekK4CommandMnemonic(VEKK4_CMD_USER_ID), UserID,
-                            &CCamIf::OnUserIDChanged, nullptr);
+    return ReadIdentityText(camif::kUserIdQuery, UserID, &CCamIf::OnUserIDChanged, nullptr);
 }
 
 int CCamIf::WriteUserID(std::string text) {
     UserID = std::move(text);
     OnUserIDChanged();
-    if (!Online) return -6;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     // The empty text is not sent and counts as accepted.
     const int result = UserID.empty() ? 0 : VekK4SetUserID(ComPort, UserID.c_str());
     ReportExchange(kWrite, VekK4CommandMnemonic(VEKK4_CMD_USER_ID), NoNumber, UserID, result);

@@ -4,14 +4,26 @@
 // Values are stored before the camera is asked, so a failed write leaves the new
 // value in place. Every change is reported through one of the 29 virtual hooks,
 // synchronously, from inside the operation that causes it; an owner may call back
-// into the object from a hook. Results are the library's codes (0, -1, -4, -5,
-// -6, -7) plus -9 and -11 of the settings file.
+// into the object from a hook. Results are the library's codes (VekK4Result of
+// VekK4Comm.h) plus the two of the settings file below.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "camif/CameraSetting.h"
+#include "comm/VekK4Comm.h"
+
+namespace camif {
+
+// The settings file's result codes, beside the library's.
+inline constexpr int kSettingsFileNotWritten = -9;
+inline constexpr int kNotASettingsFile = -11;
+
+struct IdentityTextQuery;
+
+}  // namespace camif
 
 class CCamIf {
 public:
@@ -55,23 +67,25 @@ public:
     virtual void OnControlToolMessage(std::string text);
 
     // ---- Connection.
-    // Connects on COM1..COM16 (-1 outside) and probes the camera; the probe's code
-    // on failure, after which the object is offline.
+    // Connects on COM1..COM16 (VEKK4_INVALID_ARGUMENT outside) and probes the camera; the probe's
+    // code on failure, after which the object is offline.
     int Connect(int port);
     // The port recorded by the last Connect, which a hook may have made to another port.
     int CurrentComPort() const noexcept { return ComPort; }
-    // -6 when offline; otherwise the library's close result, offline in any case.
+    // VEKK4_NOT_CONNECTED when offline; otherwise the library's close result, offline
+    // in any case.
     int Disconnect();
     // Probes with a shutter-speed query; goes offline when the camera does not answer.
     int CheckOnline();
     // Builds the command-log text of one exchange and hands it to OnControlToolMessage.
-    // direction 0 read, 1 write; value NoNumber when the exchange carries valueText.
-    void ReportExchange(int direction, std::string_view mnemonic, int value,
+    // value NoNumber when the exchange carries valueText.
+    enum class ExchangeDirection : std::uint8_t { kRead, kWrite };
+    void ReportExchange(ExchangeDirection direction, std::string_view mnemonic, int value,
                         std::string_view valueText, int result);
 
     // ---- Single settings. Reads query the camera; writes store, report, then send
-    // when online (-6 otherwise). The list-valued writes refuse values outside their
-    // option table with -1, storing nothing.
+    // when online (VEKK4_NOT_CONNECTED otherwise). The list-valued writes refuse values
+    // outside their option table with VEKK4_INVALID_ARGUMENT, storing nothing.
     int ReadShutterSpeed() { return ReadSetting(CameraSetting::kShutterSpeed); }
     int ReadTriggerType() { return ReadSetting(CameraSetting::kTriggerType); }
     int ReadPartialScan() { return ReadSetting(CameraSetting::kPartialScan); }
@@ -132,11 +146,12 @@ public:
     int WriteUserID(std::string text);
 
     // ---- Files.
-    // Writes the twenty keys of a settings file in one atomic write: 0, or -9.
+    // Writes the twenty keys of a settings file in one atomic write: 0, or
+    // kSettingsFileNotWritten.
     int WriteSettingsFile(const std::string& path);
     // Reads a settings file into the members, then writes them all to the camera when
-    // online or reports every setting changed when offline: 0, -11 when the file is
-    // not a valid RM-K4 settings file, or WriteAll's code.
+    // online or reports every setting changed when offline: 0, kNotASettingsFile when
+    // the file is not a valid RM-K4 settings file, or WriteAll's code.
     int ReadSettingsFile(const std::string& path);
     // Writes the camera data report (identity, current settings and the four settings
     // areas) and restores the camera with WriteAll. Throws platform::FileError when the
@@ -196,10 +211,15 @@ private:
     void StoreSetting(CameraSetting setting, int value);
     void NotifySettingChanged(CameraSetting setting);
     // The identity-text reads share one shape; `store` receives the text on success.
-    int ReadIdentityText(int (*query)(int, char*), std::size_t bufferSize,
-                         std::string_view mnemonic, std::string& store, void (CCamIf::*hook)(),
-                         std::string* copyOut);
+    int ReadIdentityText(const camif::IdentityTextQuery& query, std::string& store,
+                         void (CCamIf::*hook)(), std::string* copyOut);
     bool HasIdentityTexts() const { return FirmwareVersion >= kFirstFirmwareWithIdentity; }
+
+    // Whether a Connect has begun since `generation` was taken: a hook connected on its
+    // own, and that connection and its result replace the running operation's.
+    bool ConnectedSince(unsigned generation) const noexcept {
+        return generation != connectGeneration_;
+    }
 
     // Counts Connect calls, so that a Connect can tell when a hook connected on its own.
     unsigned connectGeneration_ = 0;

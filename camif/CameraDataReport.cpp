@@ -6,12 +6,12 @@
 //
 // The report's own queries go straight to the library: they leave the command
 // log, the status flags and the parameter set alone.
-#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <string>
 
 #include "camif/CCamIf.h"
+#include "camif/IdentityText.h"
 #include "camif/ReportLayout.h"
 #include "comm/VekK4Comm.h"
 #include "platform/file/FileContent.h"
@@ -20,30 +20,25 @@ namespace rp = camif::report;
 
 namespace {
 
-constexpr int kNotConnected = -6;
-
-// An identity text and the library call that reads it into a buffer of
-// `bufferSize` bytes, terminator included.
+// An identity row: its label and the library call that reads its text.
 struct IdentityTextRow {
     std::string_view label;
-    int (*query)(int port, char* text);
-    std::size_t bufferSize;
+    const camif::IdentityTextQuery& query;
 };
 
 constexpr IdentityTextRow kIdentityTextRows[] = {
-    {rp::kModelNameLabel, VekK4GetModelName, 12},
-    {rp::kCameraIdLabel, VekK4GetCameraID, 12},
-    {rp::kUserIdLabel, VekK4GetUserID, 20},
+    {rp::kModelNameLabel, camif::kModelNameQuery},
+    {rp::kCameraIdLabel, camif::kCameraIdQuery},
+    {rp::kUserIdLabel, camif::kUserIdQuery},
 };
 
 // Each Add... function adds the rows or cells of its reads, a failed read's
 // cell included, and returns the status of its last read.
 
 int AddTextRow(rp::ReportText& report, const IdentityTextRow& row, int port) {
-    std::string buffer(row.bufferSize, '\0');
-    const int status = row.query(port, buffer.data());
-    buffer.resize(std::min(buffer.find('\0'), buffer.size()));
-    report.AddIdentityRow(row.label, status == 0 ? std::string_view(buffer) : rp::kNoAnswer);
+    std::string text;
+    const int status = camif::QueryIdentityText(row.query, port, text);
+    report.AddIdentityRow(row.label, status == 0 ? std::string_view(text) : rp::kNoAnswer);
     return status;
 }
 
@@ -104,11 +99,11 @@ int AddColumns(rp::ReportText& report, int port, int status) {
 }  // namespace
 
 int CCamIf::WriteCameraDataReport(const std::string& path) {
-    if (!Online) return kNotConnected;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     ReadFirmwareVersion();
     // The read failed and its probe ended the connection: there is nothing to
     // report.
-    if (!Online) return kNotConnected;
+    if (!Online) return VEKK4_NOT_CONNECTED;
     const std::filesystem::path file(path);
     // Fails before the camera's settings are touched.
     platform::CheckCanReplace(file);

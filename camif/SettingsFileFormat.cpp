@@ -1,6 +1,6 @@
 #include "camif/SettingsFileFormat.h"
 
-#include <limits>
+#include "platform/text/Decimal.h"
 
 namespace camif::settings_file {
 namespace {
@@ -39,14 +39,6 @@ constexpr std::array<std::size_t, kCameraSettingCount> kKeyPositions = [] {
     return positions;
 }();
 
-// The white space that "%d" skips in the C locale.
-constexpr bool IsSpace(char c) noexcept {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-constexpr bool IsDigit(char c) noexcept {
-    return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 const SettingsKey& KeyOf(CameraSetting setting) {
@@ -54,29 +46,10 @@ const SettingsKey& KeyOf(CameraSetting setting) {
 }
 
 std::optional<int> ParseDecimalPrefix(std::string_view text) noexcept {
-    std::size_t position = 0;
-    while (position < text.size() && IsSpace(text[position]))
-        ++position;
-    bool negative = false;
-    if (position < text.size() && (text[position] == '+' || text[position] == '-')) {
-        negative = text[position] == '-';
-        ++position;
-    }
-    // The magnitude of the most negative int; anything beyond cannot be an int.
-    constexpr long long kMaxMagnitude = -static_cast<long long>(std::numeric_limits<int>::min());
-    const std::size_t firstDigit = position;
-    long long magnitude = 0;
-    for (; position < text.size() && IsDigit(text[position]); ++position) {
-        magnitude = magnitude * 10 + (text[position] - '0');
-        if (magnitude > kMaxMagnitude) return std::nullopt;
-    }
-    if (position == firstDigit) return std::nullopt;
-    const long long value = negative ? -magnitude : magnitude;
-    if (value > std::numeric_limits<int>::max()) return std::nullopt;
-    return static_cast<int>(value);
+    return platform::text::CheckedDecimal(text);
 }
 
-std::string ValueText(const SettingsKey& key, int value) {
+std::string EncodeValue(const SettingsKey& key, int value) {
     if (key.options != nullptr && key.options->Contains(value)) {
         return std::string(key.options->TextAt(value));
     }
@@ -87,7 +60,8 @@ std::optional<int> DecodeValue(const SettingsKey& key, std::string_view text) {
     if (key.options != nullptr) return key.options->IndexOf(text);
     const std::optional<int> number = ParseDecimalPrefix(text);
     if (!number) return std::nullopt;
-    if (key.range && (*number < key.range->min || *number > key.range->max)) return std::nullopt;
+    const std::optional<ValueRange> range = RangeOf(key.setting);
+    if (range && !range->Contains(*number)) return std::nullopt;
     return number;
 }
 

@@ -22,47 +22,36 @@ inline constexpr std::string_view kCameraType = "RM-K4";
 // What the reader asks for when a key is missing; it is no valid value of any key.
 inline constexpr std::string_view kNotFound = "Not Found";
 
-// Inclusive bounds of a number the reader accepts.
-struct ValueRange {
-    int min;
-    int max;
-};
-
 // One key of section "Shutter". An option key holds a text of `options`; every other
-// key a decimal number, checked against `range` when it has one.
+// key a decimal number, checked against the setting's range (RangeOf) when it has one.
 struct SettingsKey {
     std::string_view name;
     CameraSetting setting;
     const OptionTable* options;
-    std::optional<ValueRange> range;
 };
-
-inline constexpr ValueRange kLevelRange{0, 255};
-inline constexpr ValueRange kProgrammableExposureRange{0, 1023};
 
 // The nineteen keys of section "Shutter", in the order the writer visits them (which
 // is their order in a new file); "Camera Type" of section "Main" comes first.
 inline constexpr std::array<SettingsKey, kCameraSettingCount> kSettingsKeys{{
-    {"Shutter Speed", CameraSetting::kShutterSpeed, &kShutterSpeedOptions, std::nullopt},
-    {"Trigger Mode", CameraSetting::kTriggerType, &kTriggerTypeOptions, std::nullopt},
-    {"Trigger Polarity", CameraSetting::kTriggerPolarity, nullptr, std::nullopt},
-    {"Partial Scan", CameraSetting::kPartialScan, &kPartialScanOptions, std::nullopt},
-    {"Binning", CameraSetting::kBinning, &kBinningOptions, std::nullopt},
-    {"Black Level", CameraSetting::kBlackLevel, nullptr, kLevelRange},
-    {"White Clip", CameraSetting::kWhiteClip, nullptr, kLevelRange},
-    {"Manual Gain Level", CameraSetting::kManualGainLevel, nullptr, kLevelRange},
-    {"EEN/WEN", CameraSetting::kEENWEN, nullptr, std::nullopt},
-    {"AGC Level", CameraSetting::kAGCLevel, nullptr, kLevelRange},
-    {"Gain Type", CameraSetting::kGainControl, nullptr, std::nullopt},
-    {"Gamma", CameraSetting::kGamma, nullptr, std::nullopt},
-    {"Programmable Exposure", CameraSetting::kProgrammableExposure, nullptr,
-     kProgrammableExposureRange},
-    {"Rear Potentiometer Select", CameraSetting::kRearPotSelect, nullptr, std::nullopt},
-    {"Shutter Mode", CameraSetting::kShutterMode, nullptr, std::nullopt},
-    {"WEN Polarity", CameraSetting::kWENPolarity, nullptr, std::nullopt},
-    {"HD Synchronous Accumulation", CameraSetting::kHDSynchronous, nullptr, std::nullopt},
-    {"Sync Signal Output", CameraSetting::kSyncSignalOutput, nullptr, std::nullopt},
-    {"Pixel Clock Out", CameraSetting::kPixelClockOut, nullptr, std::nullopt},
+    {"Shutter Speed", CameraSetting::kShutterSpeed, &kShutterSpeedOptions},
+    {"Trigger Mode", CameraSetting::kTriggerType, &kTriggerTypeOptions},
+    {"Trigger Polarity", CameraSetting::kTriggerPolarity, nullptr},
+    {"Partial Scan", CameraSetting::kPartialScan, &kPartialScanOptions},
+    {"Binning", CameraSetting::kBinning, &kBinningOptions},
+    {"Black Level", CameraSetting::kBlackLevel, nullptr},
+    {"White Clip", CameraSetting::kWhiteClip, nullptr},
+    {"Manual Gain Level", CameraSetting::kManualGainLevel, nullptr},
+    {"EEN/WEN", CameraSetting::kEENWEN, nullptr},
+    {"AGC Level", CameraSetting::kAGCLevel, nullptr},
+    {"Gain Type", CameraSetting::kGainControl, nullptr},
+    {"Gamma", CameraSetting::kGamma, nullptr},
+    {"Programmable Exposure", CameraSetting::kProgrammableExposure, nullptr},
+    {"Rear Potentiometer Select", CameraSetting::kRearPotSelect, nullptr},
+    {"Shutter Mode", CameraSetting::kShutterMode, nullptr},
+    {"WEN Polarity", CameraSetting::kWENPolarity, nullptr},
+    {"HD Synchronous Accumulation", CameraSetting::kHDSynchronous, nullptr},
+    {"Sync Signal Output", CameraSetting::kSyncSignalOutput, nullptr},
+    {"Pixel Clock Out", CameraSetting::kPixelClockOut, nullptr},
 }};
 
 // The order in which the reader visits the keys of section "Shutter".
@@ -115,7 +104,7 @@ std::optional<int> ParseDecimalPrefix(std::string_view text) noexcept;
 // The text the writer puts into the file for `value`: the option text of a list
 // index, "%d" otherwise. An index outside the option table (which the setting's
 // write refuses) is written as its number, which the reader then rejects.
-std::string ValueText(const SettingsKey& key, int value);
+std::string EncodeValue(const SettingsKey& key, int value);
 
 // The value that a key's text assigns, or std::nullopt when the text fails the key's
 // check (an option text matched exactly, case included; a number within its range).

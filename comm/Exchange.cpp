@@ -9,7 +9,7 @@ namespace {
 constexpr std::uint32_t kEmptyReadPauseMs = 1;
 
 int CodeForReadFailure(ReplyStatus status, int overflowCode) {
-    return status == ReplyStatus::kTimeout ? kNoReply : overflowCode;
+    return status == ReplyStatus::kTimeout ? VEKK4_NO_REPLY : overflowCode;
 }
 
 }  // namespace
@@ -57,27 +57,27 @@ int SendSetCommand(LinkIo& io, std::uint32_t& lastCompleteTick, std::string_view
          since = io.NowMs() - lastCompleteTick) {
         io.SleepMs(kSetSpacingMs - since);
     }
-    if (!io.Write(commandLine)) return kNotAcknowledged;
+    if (!io.Write(commandLine)) return VEKK4_NOT_ACKNOWLEDGED;
 
     std::string reply;
     ReplyStatus status = ReadReplyLine(io, reply);
     if (status == ReplyStatus::kLine && IsSetEcho(reply)) status = ReadReplyLine(io, reply);
-    if (status != ReplyStatus::kLine) return CodeForReadFailure(status, kNotAcknowledged);
-    if (!IsAcknowledgement(reply)) return kNotAcknowledged;
+    if (status != ReplyStatus::kLine) return CodeForReadFailure(status, VEKK4_NOT_ACKNOWLEDGED);
+    if (!IsAcknowledgement(reply)) return VEKK4_NOT_ACKNOWLEDGED;
     lastCompleteTick = io.NowMs();
-    return kOk;
+    return VEKK4_OK;
 }
 
 int QueryValue(LinkIo& io, std::string_view queryLine, std::string& valueText) {
     DrainInput(io);
-    if (!io.Write(queryLine)) return kNotAcknowledged;
+    if (!io.Write(queryLine)) return VEKK4_NOT_ACKNOWLEDGED;
     std::string reply;
     const ReplyStatus status = ReadReplyLine(io, reply);
-    if (status != ReplyStatus::kLine) return CodeForReadFailure(status, kMalformedReply);
+    if (status != ReplyStatus::kLine) return CodeForReadFailure(status, VEKK4_MALFORMED_REPLY);
     std::string_view value;
-    if (!ExtractQueryValue(reply, value)) return kMalformedReply;
+    if (!ExtractQueryValue(reply, value)) return VEKK4_MALFORMED_REPLY;
     valueText.assign(value);
-    return kOk;
+    return VEKK4_OK;
 }
 
 }  // namespace vekk4

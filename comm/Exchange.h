@@ -1,10 +1,13 @@
 // The exchanges every export is built on: drain, reply line, set and query.
-// They run over LinkIo so that tests can drive them with a fake line and clock.
+// They run over LinkIo so that tests can drive them with a fake line and clock, and
+// return the library's result codes (VekK4Result).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "comm/VekK4Comm.h"
 
 namespace vekk4 {
 
@@ -15,15 +18,6 @@ inline constexpr std::uint32_t kWriteTimeoutMs = 1000;  // flow control or a gon
 // Bounds that keep a chattering line or a repeating echo from hanging the caller.
 inline constexpr std::uint32_t kDrainLimitMs = 1000;
 inline constexpr std::uint32_t kEchoSkipLimitMs = 3000;
-
-// Result codes of the library.
-inline constexpr int kOk = 0;
-inline constexpr int kInvalidArgument = -1;
-inline constexpr int kCannotOpen = -2;
-inline constexpr int kNotAcknowledged = -4;
-inline constexpr int kMalformedReply = -5;
-inline constexpr int kNotConnected = -6;
-inline constexpr int kNoReply = -7;
 
 // What an exchange needs of the serial line and the clock.
 class LinkIo {

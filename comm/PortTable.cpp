@@ -68,8 +68,8 @@ void SerialLinkIo::SleepMs(std::uint32_t durationMs) {
 int OpenPort(int portNumber) {
     std::call_once(tableResetFlag, ResetTable);
     PortSlot* slot = FindSlot(portNumber);
-    if (slot == nullptr) return kInvalidArgument;
-    if (slot->connected || slot->claimed.exchange(1) != 0) return kNotConnected;
+    if (slot == nullptr) return VEKK4_INVALID_ARGUMENT;
+    if (slot->connected || slot->claimed.exchange(1) != 0) return VEKK4_NOT_CONNECTED;
 
     platform::serial::OpenStatus status = platform::serial::OpenStatus::kCannotOpen;
     try {
@@ -82,28 +82,28 @@ int OpenPort(int portNumber) {
     }
     if (status != platform::serial::OpenStatus::kOk) {
         ReleaseSlot(*slot);
-        return kCannotOpen;
+        return VEKK4_CANNOT_OPEN;
     }
     slot->connected = 1;
 
     // The probe: a partial-scan query through the ordinary export, which takes the lock.
     int ignoredValue = 0;
     const int probe = VekK4GetCameraData(portNumber, VEKK4_CMD_PARTIAL_SCAN, &ignoredValue);
-    if (probe != kOk) ReleaseSlot(*slot);
+    if (probe != VEKK4_OK) ReleaseSlot(*slot);
     return probe;
 }
 
 int ClosePort(int portNumber) {
     PortSlot* slot = FindSlot(portNumber);
-    if (slot == nullptr || !slot->connected) return kNotConnected;
+    if (slot == nullptr || !slot->connected) return VEKK4_NOT_CONNECTED;
     // The lock makes a close that overlaps an exchange wait for it, instead of
     // letting the exchange write into a reused descriptor number.
     std::lock_guard guard(slot->lock);
-    if (!slot->connected || !slot->port.IsOpen()) return kNotConnected;
+    if (!slot->connected || !slot->port.IsOpen()) return VEKK4_NOT_CONNECTED;
     slot->port.Close();
     slot->connected = 0;
     slot->claimed = 0;
-    return kOk;
+    return VEKK4_OK;
 }
 
 }  // namespace vekk4

@@ -1,15 +1,8 @@
 #include "comm/ReplyLine.h"
 
-#include <climits>
+#include "platform/text/Decimal.h"
 
 namespace vekk4 {
-namespace {
-
-bool IsCLibrarySpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
 
 ReplyLineAssembler::Step ReplyLineAssembler::Push(std::uint8_t byte) {
     if (length_ == buffer_.size()) return Step::kOverflow;
@@ -33,24 +26,8 @@ bool ExtractQueryValue(std::string_view line, std::string_view& valueText) {
     return true;
 }
 
-int ParseDecimal(std::string_view text) {
-    std::size_t pos = 0;
-    while (pos < text.size() && IsCLibrarySpace(text[pos]))
-        ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    // Accumulate towards the sign so that INT_MIN is reachable, then saturate.
-    long long value = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        const int digit = text[pos] - '0';
-        value = value * 10 + (negative ? -digit : digit);
-        if (value > INT_MAX) return INT_MAX;
-        if (value < INT_MIN) return INT_MIN;
-    }
-    return static_cast<int>(value);
+int ReplyNumber(std::string_view text) {
+    return platform::text::SaturatedDecimal(text);
 }
 
 bool IsAcknowledgement(std::string_view line) {

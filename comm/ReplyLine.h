@@ -39,9 +39,9 @@ private:
 // False when the line has no "=" or no CR after it.
 bool ExtractQueryValue(std::string_view line, std::string_view& valueText);
 
-// Decimal conversion as the C library's: leading white space, an optional sign,
-// digits up to the first other byte; no digits gives 0. Saturates at the int range.
-int ParseDecimal(std::string_view text);
+// The number of a query answer's value text, converted as the C library's: leading white space, an
+// optional sign, digits up to the first other byte; no digits gives 0. Saturates at the int range.
+int ReplyNumber(std::string_view text);
 
 // A set is accepted when its reply contains "COMPLETE" anywhere.
 bool IsAcknowledgement(std::string_view line);

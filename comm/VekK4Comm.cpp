@@ -1,6 +1,7 @@
 // The eight exports. Each one is noexcept at the C boundary: nothing escapes
 // into a C caller, and a failure that is not a protocol outcome (no memory, a
-// lock that cannot be taken) ends the call with -4, the exchange not carried out.
+// lock that cannot be taken) ends the call with VEKK4_NOT_ACKNOWLEDGED, the exchange
+// not carried out.
 #include "comm/VekK4Comm.h"
 
 #include <climits>
@@ -16,18 +17,17 @@ namespace {
 
 // Longest value texts that fit the callers' buffers with their terminator.
 constexpr std::size_t kMaxNumberText = 15;
-constexpr std::size_t kMaxIdentityText = 11;  // camera ID, model name
-constexpr std::size_t kMaxUserIdRead = 19;
-constexpr std::size_t kMaxUserIdWrite = 18;
+constexpr std::size_t kMaxIdentityText = VEKK4_IDENTITY_TEXT_SIZE - 1;  // camera ID, model name
+constexpr std::size_t kMaxUserIdRead = VEKK4_USER_ID_TEXT_SIZE - 1;
 // A set line is formatted into 16 bytes: "XX=" + 10 characters + CR LF + terminator.
 constexpr int kMinSetValue = -999999999;
 
 template <typename Operation>
-int Guarded(Operation&& operation) noexcept {
+int CatchAllAsNotAcknowledged(Operation&& operation) noexcept {
     try {
         return operation();
     } catch (...) {
-        return kNotAcknowledged;
+        return VEKK4_NOT_ACKNOWLEDGED;
     }
 }
 
@@ -36,11 +36,11 @@ int Guarded(Operation&& operation) noexcept {
 // the lock meanwhile has ended the connection.
 template <typename Exchange>
 int WithOpenPort(int portNumber, Exchange&& exchange) noexcept {
-    return Guarded([&] {
+    return CatchAllAsNotAcknowledged([&]() -> int {
         PortSlot* slot = FindSlot(portNumber);
-        if (slot == nullptr || !slot->connected) return kNotConnected;
+        if (slot == nullptr || !slot->connected) return VEKK4_NOT_CONNECTED;
         std::lock_guard guard(slot->lock);
-        if (!slot->connected) return kNotConnected;
+        if (!slot->connected) return VEKK4_NOT_CONNECTED;
         SerialLinkIo io(slot->port, portNumber);
         return exchange(*slot, io);
     });
@@ -50,26 +50,16 @@ std::string QueryLine(int code) {
     return std::string(VekK4CommandMnemonic(code)) + "?\r\n";
 }
 
-// A control character in a user ID would let it carry a second command line.
-bool IsWritableUserId(std::string_view text) {
-    if (text.size() > kMaxUserIdWrite) return false;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) return false;
-    }
-    return true;
-}
-
 int QueryText(int portNumber, int code, char* text, std::size_t maxLength) noexcept {
-    return WithOpenPort(portNumber, [&](PortSlot&, LinkIo& io) {
-        if (text == nullptr) return kInvalidArgument;
+    return WithOpenPort(portNumber, [&](PortSlot&, LinkIo& io) -> int {
+        if (text == nullptr) return VEKK4_INVALID_ARGUMENT;
         std::string value;
         const int result = QueryValue(io, QueryLine(code), value);
-        if (result != kOk) return result;
-        if (value.size() > maxLength) return kMalformedReply;
+        if (result != VEKK4_OK) return result;
+        if (value.size() > maxLength) return VEKK4_MALFORMED_REPLY;
         std::memcpy(text, value.data(), value.size());
         text[value.size()] = '\0';
-        return kOk;
+        return VEKK4_OK;
     });
 }
 
@@ -81,28 +71,28 @@ using namespace vekk4;
 extern "C" {
 
 int VekK4InitComm(int port) noexcept {
-    return Guarded([&] { return OpenPort(port); });
+    return CatchAllAsNotAcknowledged([&] { return OpenPort(port); });
 }
 
 int VekK4ExitComm(int port) noexcept {
-    return Guarded([&] { return ClosePort(port); });
+    return CatchAllAsNotAcknowledged([&] { return ClosePort(port); });
 }
 
 int VekK4GetCameraData(int port, int code, int* value) noexcept {
-    return WithOpenPort(port, [&](PortSlot&, LinkIo& io) {
-        if (!VekK4IsNumericQuery(code) || value == nullptr) return kInvalidArgument;
+    return WithOpenPort(port, [&](PortSlot&, LinkIo& io) -> int {
+        if (!VekK4IsNumericQuery(code) || value == nullptr) return VEKK4_INVALID_ARGUMENT;
         std::string text;
         const int result = QueryValue(io, QueryLine(code), text);
-        if (result != kOk) return result;
-        if (text.size() > kMaxNumberText) return kMalformedReply;
-        *value = ParseDecimal(text);
-        return kOk;
+        if (result != VEKK4_OK) return result;
+        if (text.size() > kMaxNumberText) return VEKK4_MALFORMED_REPLY;
+        *value = ReplyNumber(text);
+        return VEKK4_OK;
     });
 }
 
 int VekK4SendCameraData(int port, int code, int value) noexcept {
-    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) {
-        if (!VekK4IsNumericSet(code) || value < kMinSetValue) return kInvalidArgument;
+    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) -> int {
+        if (!VekK4IsNumericSet(code) || value < kMinSetValue) return VEKK4_INVALID_ARGUMENT;
         const std::string line =
             std::string(VekK4CommandMnemonic(code)) + "=" + std::to_string(value) + "\r\n";
         return SendSetCommand(io, slot.lastCompleteTick, line);
@@ -122,8 +112,10 @@ int VekK4GetUserID(int port, char* text) noexcept {
 }
 
 int VekK4SetUserID(int port, const char* text) noexcept {
-    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) {
-        if (text == nullptr || !IsWritableUserId(text)) return kInvalidArgument;
+    return WithOpenPort(port, [&](PortSlot& slot, LinkIo& io) -> int {
+        if (text == nullptr || !VekK4IsSendableUserId(text, std::strlen(text))) {
+            return VEKK4_INVALID_ARGUMENT;
+        }
         return SendSetCommand(io, slot.lastCompleteTick, std::string("UD=") + text + "\r\n");
     });
 }

@@ -7,15 +7,9 @@
  * baud, 8 data bits, no parity, one stop bit. The header is C99 (or C++) and
  * later: the command table comes with inline helper functions.
  *
- * Every function returns 0 on success or a negative result code:
- *    0  success
- *   -1  invalid argument (port number, command code, value, text or null pointer)
- *   -2  the port cannot be opened, or its line settings cannot be applied
- *   -4  the command line could not be written, or a set was not answered "COMPLETE"
- *   -5  a query reply had no "=", no CR after it, or a value text too long for its buffer
- *   -6  the port is not open (on open: it is already claimed or open)
- *   -7  no complete reply line arrived within 1000 ms
- * Outputs are written only on success; after a failure they are left untouched.
+ * Every function returns 0 (VEKK4_OK) on success or a negative result code of
+ * VekK4Result below. Outputs are written only on success; after a failure they are
+ * left untouched.
  * Every exchange drains pending input first (about 101 ms) and holds the port's
  * lock from the drain to its last reply line, so calls on one port from several
  * threads run one after another. Opening and closing take no lock: the caller
@@ -28,11 +22,36 @@
 #ifndef VEKK4COMM_H
 #define VEKK4COMM_H
 
+#include <stddef.h>
+
 #if defined(VEKK4COMM_BUILDING)
 #define VEKK4COMM_API __attribute__((visibility("default")))
 #else
 #define VEKK4COMM_API
 #endif
+
+/* The result codes of every function; the functions return them as int. */
+typedef enum VekK4Result {
+    VEKK4_OK = 0,
+    /* invalid argument (port number, command code, value, text or null pointer) */
+    VEKK4_INVALID_ARGUMENT = -1,
+    /* the port cannot be opened, or its line settings cannot be applied */
+    VEKK4_CANNOT_OPEN = -2,
+    /* the command line could not be written, or a set was not answered "COMPLETE" */
+    VEKK4_NOT_ACKNOWLEDGED = -4,
+    /* a query reply had no "=", no CR after it, or a value text too long for its buffer */
+    VEKK4_MALFORMED_REPLY = -5,
+    /* the port is not open (on open: it is already claimed or open) */
+    VEKK4_NOT_CONNECTED = -6,
+    /* no complete reply line arrived within 1000 ms */
+    VEKK4_NO_REPLY = -7
+} VekK4Result;
+
+/* Buffer sizes of the text reads, terminator included. */
+#define VEKK4_IDENTITY_TEXT_SIZE 12 /* camera ID, model name */
+#define VEKK4_USER_ID_TEXT_SIZE 20
+/* The longest user ID that VekK4SetUserID sends. */
+#define VEKK4_USER_ID_MAX_LENGTH 18
 
 #ifdef __cplusplus
 #define VEKK4COMM_NOEXCEPT noexcept
@@ -42,33 +61,36 @@ extern "C" {
 #endif
 
 /* Opens COM<port> (1..255), applies the line settings and probes the camera with
- * a partial-scan query. -1 port out of range, -6 already claimed or open, -2 the
- * device cannot be opened (also: another process holds it) or configured; when
- * the probe fails the port is closed again and its code (-4, -5, -7) returned. */
+ * a partial-scan query. VEKK4_INVALID_ARGUMENT port out of range,
+ * VEKK4_NOT_CONNECTED already claimed or open, VEKK4_CANNOT_OPEN the device cannot
+ * be opened (also: another process holds it) or configured; when the probe fails
+ * the port is closed again and the probe's code returned. */
 VEKK4COMM_API int VekK4InitComm(int port) VEKK4COMM_NOEXCEPT;
 
-/* Closes COM<port>. -6 when it is not open. */
+/* Closes COM<port>. VEKK4_NOT_CONNECTED when it is not open. */
 VEKK4COMM_API int VekK4ExitComm(int port) VEKK4COMM_NOEXCEPT;
 
 /* Queries a numeric parameter (codes 0..22, 26, 27) into *value.
- * -1 for codes 23..25 or outside 0..27 (nothing is sent), or a null value. */
+ * VEKK4_INVALID_ARGUMENT for codes 23..25 or outside 0..27 (nothing is sent), or a
+ * null value. */
 VEKK4COMM_API int VekK4GetCameraData(int port, int code, int* value) VEKK4COMM_NOEXCEPT;
 
 /* Sets a parameter (codes 0..22) to value (-999999999..2147483647), spacing sets on
- * one port at least 100 ms after the previous "COMPLETE". -1 for another code or
- * value (nothing is sent). */
+ * one port at least 100 ms after the previous "COMPLETE". VEKK4_INVALID_ARGUMENT for
+ * another code or value (nothing is sent). */
 VEKK4COMM_API int VekK4SendCameraData(int port, int code, int value) VEKK4COMM_NOEXCEPT;
 
-/* Reads the camera ID / model name into text (at least 12 bytes, terminated).
- * -5 when the camera's text exceeds 11 characters. */
+/* Reads the camera ID / model name into text (at least VEKK4_IDENTITY_TEXT_SIZE
+ * bytes), terminated. VEKK4_MALFORMED_REPLY when the camera's text does not fit. */
 VEKK4COMM_API int VekK4GetCameraID(int port, char* text) VEKK4COMM_NOEXCEPT;
 VEKK4COMM_API int VekK4GetModelName(int port, char* text) VEKK4COMM_NOEXCEPT;
 
-/* Reads the user ID into text (at least 20 bytes). -5 when it exceeds 19 characters. */
+/* Reads the user ID into text (at least VEKK4_USER_ID_TEXT_SIZE bytes), terminated.
+ * VEKK4_MALFORMED_REPLY when the camera's text does not fit. */
 VEKK4COMM_API int VekK4GetUserID(int port, char* text) VEKK4COMM_NOEXCEPT;
 
-/* Stores the user ID: at most 18 printable characters; the empty text is sent as
- * "UD=\r\n". -1 for a longer text or one with a control character (nothing is sent). */
+/* Stores the user ID, which VekK4IsSendableUserId must accept; the empty text is sent
+ * as "UD=\r\n". VEKK4_INVALID_ARGUMENT for another text (nothing is sent). */
 VEKK4COMM_API int VekK4SetUserID(int port, const char* text) VEKK4COMM_NOEXCEPT;
 
 #ifdef __cplusplus
@@ -139,6 +161,19 @@ static inline int VekK4IsNumericSet(int code) {
     static const unsigned char flags[] = {VEKK4_CAMERA_COMMANDS(VEKK4_SET_)};
 #undef VEKK4_SET_
     return code >= 0 && code < (int)VEKK4_CMD_COUNT && flags[code];
+}
+
+/* Whether VekK4SetUserID sends the `length` bytes at text: at most
+ * VEKK4_USER_ID_MAX_LENGTH, none of them a control character (below 0x20, or DEL),
+ * which would let the text carry a second command line. */
+static inline int VekK4IsSendableUserId(const char* text, size_t length) {
+    size_t i;
+    if (length > VEKK4_USER_ID_MAX_LENGTH) return 0;
+    for (i = 0; i < length; ++i) {
+        const unsigned char byte = (unsigned char)text[i];
+        if (byte < 0x20 || byte == 0x7F) return 0;
+    }
+    return 1;
 }
 
 #endif /* VEKK4COMM_H */

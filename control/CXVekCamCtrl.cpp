@@ -42,17 +42,6 @@ std::int16_t ToI2(int value) {
         value, std::numeric_limits<std::int16_t>::min(), std::numeric_limits<std::int16_t>::max()));
 }
 
-// What the library sends as a user ID: at most 18 characters, none of them a
-// control character. A text it would refuse is refused before it is stored, since
-// every later WriteAll would fail on it.
-constexpr std::size_t kMaxUserIdLength = 18;
-bool IsSendableUserId(std::string_view text) {
-    return text.size() <= kMaxUserIdLength && std::ranges::none_of(text, [](char c) {
-               const auto byte = static_cast<unsigned char>(c);
-               return byte < 0x20 || byte == 0x7F;
-           });
-}
-
 }  // namespace
 
 const automation::ControlDescription& XVekK4ControlDescription() {
@@ -87,27 +76,29 @@ void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
 
 std::span<const CXVekCamCtrl::NumericProperty> CXVekCamCtrl::NumericProperties() {
     using C = CXVekCamCtrl;
-    constexpr Range kLevel{0, 255};
+    using S = CameraSetting;
+    using camif::RangeOf;
     static constexpr NumericProperty kProperties[] = {
-        {dispid::kShutterSpeedIndex, Range{0, camif::kShutterSpeedOptions.size() - 1},
-         &C::ShutterSpeedIndex, &CCamIf::WriteShutterSpeed},
-        {dispid::kTriggerTypeIndex, Range{0, camif::kTriggerTypeOptions.size() - 1},
-         &C::TriggerTypeIndex, &CCamIf::WriteTriggerType},
+        {dispid::kShutterSpeedIndex, RangeOf(S::kShutterSpeed), &C::ShutterSpeedIndex,
+         &CCamIf::WriteShutterSpeed},
+        {dispid::kTriggerTypeIndex, RangeOf(S::kTriggerType), &C::TriggerTypeIndex,
+         &CCamIf::WriteTriggerType},
         {dispid::kTriggerPolarity, {}, &C::TriggerPolarity, &CCamIf::WriteTriggerPolarity},
-        {dispid::kWhiteClip, kLevel, &C::WhiteClip, &CCamIf::WriteWhiteClip},
-        {dispid::kBlackLevel, kLevel, &C::BlackLevel, &CCamIf::WriteBlackLevel},
-        {dispid::kManualGainLevel, kLevel, &C::ManualGainLevel, &CCamIf::WriteManualGainLevel},
+        {dispid::kWhiteClip, RangeOf(S::kWhiteClip), &C::WhiteClip, &CCamIf::WriteWhiteClip},
+        {dispid::kBlackLevel, RangeOf(S::kBlackLevel), &C::BlackLevel, &CCamIf::WriteBlackLevel},
+        {dispid::kManualGainLevel, RangeOf(S::kManualGainLevel), &C::ManualGainLevel,
+         &CCamIf::WriteManualGainLevel},
         // The writers of the two list indexes below ignore values outside their table.
         {dispid::kPartialScanIndex, {}, &C::PartialScanIndex, &CCamIf::WritePartialScan},
         {dispid::kShutterMode, {}, &C::ShutterMode, &CCamIf::WriteShutterMode},
         {dispid::kEENWEN, {}, &C::EENWEN, &CCamIf::WriteEENWEN},
         {dispid::kWENPolarity, {}, &C::WENPolarity, &CCamIf::WriteWENPolarity},
-        {dispid::kProgrammableExposure, Range{0, 1023}, &C::ProgrammableExposure,
+        {dispid::kProgrammableExposure, RangeOf(S::kProgrammableExposure), &C::ProgrammableExposure,
          &CCamIf::WriteProgrammableExposure},
         {dispid::kGainControl, {}, &C::GainControl, &CCamIf::WriteGainControl},
         {dispid::kRearPotSelect, {}, &C::RearPotSelect, &CCamIf::WriteRearPotSelect},
         {dispid::kGamma, {}, &C::Gamma, &CCamIf::WriteGamma},
-        {dispid::kAGCLevel, kLevel, &C::AGCLevel, &CCamIf::WriteAGCLevel},
+        {dispid::kAGCLevel, RangeOf(S::kAGCLevel), &C::AGCLevel, &CCamIf::WriteAGCLevel},
         {dispid::kHDSynchronous, {}, &C::HDSynchronous, &CCamIf::WriteHDSynchronous},
         {dispid::kSyncSignalOutput, {}, &C::SyncSignalOutput, &CCamIf::WriteSyncSignalOutput},
         {dispid::kBinningIndex, {}, &C::BinningIndex, &CCamIf::WriteBinning},
@@ -141,45 +132,56 @@ std::span<const CXVekCamCtrl::TextProperty> CXVekCamCtrl::TextProperties() {
 const CXVekCamCtrl::SettingAnnouncement& CXVekCamCtrl::AnnouncementOf(CameraSetting setting) {
     using Page = CameraControlPageView;
     using C = CXVekCamCtrl;
-    // In the order of CameraSetting.
+    using S = CameraSetting;
     static constexpr SettingAnnouncement kAnnouncements[] = {
-        {event::kShutterSpeedChanged,
+        {S::kShutterSpeed, event::kShutterSpeedChanged,
          [](Page& page, const C& c) { page.UpdateShutterSpeed(c.ShutterSpeedStr); }},
-        {event::kTriggerTypeChanged,
+        {S::kTriggerType, event::kTriggerTypeChanged,
          [](Page& page, const C& c) { page.UpdateTriggerType(c.TriggerTypeStr); }},
-        {event::kPartialScanChanged,
+        {S::kPartialScan, event::kPartialScanChanged,
          [](Page& page, const C& c) { page.UpdatePartialScan(c.PartialScanIndex); }},
-        {event::kBinningChanged,
+        {S::kBinning, event::kBinningChanged,
          [](Page& page, const C& c) { page.UpdateBinning(c.BinningIndex); }},
-        {event::kTriggerPolarityChanged,
+        {S::kTriggerPolarity, event::kTriggerPolarityChanged,
          [](Page& page, const C& c) { page.UpdateTriggerPolarity(c.TriggerPolarity); }},
-        {event::kWENPolarityChanged,
+        {S::kWENPolarity, event::kWENPolarityChanged,
          [](Page& page, const C& c) { page.UpdateWENPolarity(c.WENPolarity); }},
-        {event::kEENWENChanged, [](Page& page, const C& c) { page.UpdateEENWEN(c.EENWEN); }},
-        {event::kRearPotSelectChanged,
+        {S::kEENWEN, event::kEENWENChanged,
+         [](Page& page, const C& c) { page.UpdateEENWEN(c.EENWEN); }},
+        {S::kRearPotSelect, event::kRearPotSelectChanged,
          [](Page& page, const C& c) { page.UpdateRearPotSelect(c.RearPotSelect); }},
-        {event::kGammaChanged, [](Page& page, const C& c) { page.UpdateGamma(c.Gamma); }},
-        {event::kAGCLevelChanged, [](Page& page, const C& c) { page.UpdateAGCLevel(c.AGCLevel); }},
-        {event::kWhiteClipChanged,
+        {S::kGamma, event::kGammaChanged,
+         [](Page& page, const C& c) { page.UpdateGamma(c.Gamma); }},
+        {S::kAGCLevel, event::kAGCLevelChanged,
+         [](Page& page, const C& c) { page.UpdateAGCLevel(c.AGCLevel); }},
+        {S::kWhiteClip, event::kWhiteClipChanged,
          [](Page& page, const C& c) { page.UpdateWhiteClip(c.WhiteClip); }},
-        {event::kBlackLevelChanged,
+        {S::kBlackLevel, event::kBlackLevelChanged,
          [](Page& page, const C& c) { page.UpdateBlackLevel(c.BlackLevel); }},
-        {event::kManualGainLevelChanged,
+        {S::kManualGainLevel, event::kManualGainLevelChanged,
          [](Page& page, const C& c) { page.UpdateManualGainLevel(c.ManualGainLevel); }},
-        {event::kShutterModeChanged,
+        {S::kShutterMode, event::kShutterModeChanged,
          [](Page& page, const C& c) { page.UpdateShutterMode(c.ShutterMode); }},
-        {event::kProgrammableExposureChanged,
+        {S::kProgrammableExposure, event::kProgrammableExposureChanged,
          [](Page& page, const C& c) { page.UpdateProgrammableExposure(c.ProgrammableExposure); }},
-        {event::kGainControlChanged,
+        {S::kGainControl, event::kGainControlChanged,
          [](Page& page, const C& c) { page.UpdateGainControl(c.GainControl); }},
-        {event::kHDSynchronousChanged,
+        {S::kHDSynchronous, event::kHDSynchronousChanged,
          [](Page& page, const C& c) { page.UpdateHDSynchronous(c.HDSynchronous); }},
-        {event::kSyncSignalOutputChanged,
+        {S::kSyncSignalOutput, event::kSyncSignalOutputChanged,
          [](Page& page, const C& c) { page.UpdateSyncSignalOutput(c.SyncSignalOutput); }},
-        {event::kPixelClockOutChanged,
+        {S::kPixelClockOut, event::kPixelClockOutChanged,
          [](Page& page, const C& c) { page.UpdatePixelClockOut(c.PixelClockOut); }},
     };
     static_assert(std::size(kAnnouncements) == kCameraSettingCount);
+    static_assert(
+        [] {
+            for (std::size_t i = 0; i < std::size(kAnnouncements); ++i) {
+                if (kAnnouncements[i].setting != static_cast<CameraSetting>(i)) return false;
+            }
+            return true;
+        }(),
+        "announcements must follow the order of CameraSetting");
     return kAnnouncements[static_cast<std::size_t>(setting)];
 }
 
@@ -221,21 +223,22 @@ void CXVekCamCtrl::BindProperties(CXVekCamCtrl& self, std::vector<Binding>& bind
 
 void CXVekCamCtrl::BindMethods(CXVekCamCtrl& self, std::vector<Binding>& bindings) {
     using C = CXVekCamCtrl;
-    constexpr Range kLevel{0, 255};
+    using S = CameraSetting;
+    using camif::RangeOf;
     constexpr Range kSettingsArea{1, 3};
     static constexpr std::pair<automation::DispId, Range> kMinMax[] = {
         {dispid::kGetMinMaxComPortId, {CCamIf::kFirstPort, CCamIf::kLastPort}},
-        {dispid::kGetMinMaxShutterSpeed, {0, camif::kShutterSpeedOptions.size() - 1}},
-        {dispid::kGetMinMaxTriggerType, {0, camif::kTriggerTypeOptions.size() - 1}},
-        {dispid::kGetMinMaxPartialScan, {0, camif::kPartialScanOptions.size() - 1}},
-        {dispid::kGetMinMaxWhiteClip, kLevel},
-        {dispid::kGetMinMaxBlackLevel, kLevel},
-        {dispid::kGetMinMaxManualGainLevel, kLevel},
-        {dispid::kGetMinMaxProgrammableExposure, {0, 1023}},
-        {dispid::kGetMinMaxAGCLevel, kLevel},
+        {dispid::kGetMinMaxShutterSpeed, *RangeOf(S::kShutterSpeed)},
+        {dispid::kGetMinMaxTriggerType, *RangeOf(S::kTriggerType)},
+        {dispid::kGetMinMaxPartialScan, *RangeOf(S::kPartialScan)},
+        {dispid::kGetMinMaxWhiteClip, *RangeOf(S::kWhiteClip)},
+        {dispid::kGetMinMaxBlackLevel, *RangeOf(S::kBlackLevel)},
+        {dispid::kGetMinMaxManualGainLevel, *RangeOf(S::kManualGainLevel)},
+        {dispid::kGetMinMaxProgrammableExposure, *RangeOf(S::kProgrammableExposure)},
+        {dispid::kGetMinMaxAGCLevel, *RangeOf(S::kAGCLevel)},
         {dispid::kGetMinMaxUserSettingsId, kSettingsArea},
         {dispid::kGetMinMaxPowerOnSettings, kSettingsArea},
-        {dispid::kGetMinMaxBinning, {0, camif::kBinningOptions.size() - 1}},
+        {dispid::kGetMinMaxBinning, *RangeOf(S::kBinning)},
     };
     for (const auto& [id, range] : kMinMax) {
         bindings.push_back(Binding::Method(id, [&self, range](I2Out& min, I2Out& max) {
@@ -307,7 +310,7 @@ int CXVekCamCtrl::RaiseOn(const ResultError& error, int result, std::string_view
 
 std::int16_t CXVekCamCtrl::ReportInvalidArgument(StringId message) {
     FireError(kCtlEInvalidPropertyValue, resources::LoadString(message));
-    return -1;
+    return VEKK4_INVALID_ARGUMENT;
 }
 
 // ---- Properties.
@@ -435,7 +438,11 @@ std::string CXVekCamCtrl::GetUserIDProperty() {
 }
 
 void CXVekCamCtrl::SetUserIDProperty(const std::string& text) {
-    if (!IsSendableUserId(text)) Raise(kCtlEInvalidPropertyValue, StringId::kInvalidInputParameter);
+    // A user ID the library would refuse is refused before it is stored, since every
+    // later WriteAll would fail on it.
+    if (!VekK4IsSendableUserId(text.data(), text.size())) {
+        Raise(kCtlEInvalidPropertyValue, StringId::kInvalidInputParameter);
+    }
     RaiseOn(kCommandRefused, WriteUserID(text));
     SetModifiedFlag();
 }
@@ -472,25 +479,21 @@ std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_
 }
 
 std::int16_t CXVekCamCtrl::GetMainWindowDefaultPosition(I2Out& x, I2Out& y) {
-    const profile::ControlProfileFile file;
-    if (x.IsPresent()) {
-        x.Set(
-            ToI2(profile::GetPrivateProfileInt(kMainSection, kTopLeftXKey, kDefaultTopLeft, file)));
-    }
-    if (y.IsPresent()) {
-        y.Set(
-            ToI2(profile::GetPrivateProfileInt(kMainSection, kTopLeftYKey, kDefaultTopLeft, file)));
-    }
+    // X and Y from one reading, as they were written together.
+    const profile::ProfileSnapshot file{profile::ControlProfileFile()};
+    if (x.IsPresent()) x.Set(ToI2(file.GetInt(kMainSection, kTopLeftXKey, kDefaultTopLeft)));
+    if (y.IsPresent()) y.Set(ToI2(file.GetInt(kMainSection, kTopLeftYKey, kDefaultTopLeft)));
     return 0;
 }
 
 std::int16_t CXVekCamCtrl::SetMainWindowDefaultPosition(std::int16_t x, std::int16_t y) {
-    const profile::ControlProfileFile file;
-    // Not reported: the position is only the host's suggestion for its next start.
-    static_cast<void>(
-        profile::WritePrivateProfileString(kMainSection, kTopLeftXKey, std::to_string(x), file));
-    static_cast<void>(
-        profile::WritePrivateProfileString(kMainSection, kTopLeftYKey, std::to_string(y), file));
+    const std::string xText = std::to_string(x);
+    const std::string yText = std::to_string(y);
+    // One write, so that the profile never holds X of one call and Y of another. Not
+    // reported: the position is only the host's suggestion for its next start.
+    static_cast<void>(profile::WritePrivateProfileStrings(
+        {{kMainSection, kTopLeftXKey, xText}, {kMainSection, kTopLeftYKey, yText}},
+        profile::ControlProfileFile()));
     return 0;
 }
 

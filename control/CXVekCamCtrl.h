@@ -128,11 +128,7 @@ private:
     using I2Out = automation::OutParam<std::int16_t>;
     using TextOut = automation::OutParam<std::string>;
 
-    struct Range {
-        int min;
-        int max;
-        constexpr bool Contains(int value) const { return value >= min && value <= max; }
-    };
+    using Range = camif::ValueRange;
     // A numeric camera property: its range (none: any value passes on) and CCamIf's
     // member and writer.
     struct NumericProperty {
@@ -150,6 +146,7 @@ private:
     };
     // What a change of a setting shows and fires.
     struct SettingAnnouncement {
+        CameraSetting setting;
         automation::DispId event;
         void (*updatePage)(CameraControlPageView& page, const CXVekCamCtrl& control);
     };
@@ -159,11 +156,14 @@ private:
         automation::HResult status;
         resources::StringId message;
     };
-    static constexpr ResultError kCommandRefused{-4, automation::kCtlEDeviceIoError,
+    static constexpr ResultError kCommandRefused{VEKK4_NOT_ACKNOWLEDGED,
+                                                 automation::kCtlEDeviceIoError,
                                                  resources::StringId::kUnknownCommand};
-    static constexpr ResultError kSettingsFileNotWritten{-9, automation::kCtlEInvalidPropertyValue,
+    static constexpr ResultError kSettingsFileNotWritten{camif::kSettingsFileNotWritten,
+                                                         automation::kCtlEInvalidPropertyValue,
                                                          resources::StringId::kErrorWritingToFile};
-    static constexpr ResultError kNotASettingsFile{-11, automation::kCtlEInvalidPropertyValue,
+    static constexpr ResultError kNotASettingsFile{camif::kNotASettingsFile,
+                                                   automation::kCtlEInvalidPropertyValue,
                                                    resources::StringId::kNotAValidIniFile};
 
     static std::span<const NumericProperty> NumericProperties();
@@ -180,7 +180,8 @@ private:
                             std::string_view argument = {}) const;
     // Raises `error` when `result` is its code; otherwise hands the result back.
     int RaiseOn(const ResultError& error, int result, std::string_view argument = {}) const;
-    // Fires the stock Error event for an invalid argument of a method and gives -1.
+    // Fires the stock Error event for an invalid argument of a method and gives
+    // VEKK4_INVALID_ARGUMENT.
     std::int16_t ReportInvalidArgument(resources::StringId message);
 
     // ---- Properties.

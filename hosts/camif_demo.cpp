@@ -8,6 +8,7 @@
 #include <string>
 
 #include "camif/CCamIf.h"
+#include "platform/process/ProgramStart.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ void Step(const char* what, int result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::PrepareProgram();
     const int port = argc > 1 ? std::atoi(argv[1]) : 1;
     LoggingCamIf cam;
     if (cam.Connect(port) != 0) {

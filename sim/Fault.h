@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace k4sim {
 
@@ -58,8 +59,26 @@ struct FaultRule {
     std::string match;
     Fault fault;
     int times = 1;  // or kUntilCleared
+    // Matching lines answered normally before the fault applies ("hang up after 5
+    // exchanges"). They are counted whether or not another rule acts on them.
+    int after = 0;
 
     bool Matches(std::string_view line) const;
 };
+
+// A fault as a person writes it on k4sim's command line or in its fault file:
+//   KIND[:VALUE][@LINES]
+// KIND and VALUE as FaultKindsHelp lists them; LINES is a FaultRule::match ("SH?", "SH=")
+// and applies the fault to those lines only, else to every line. The fault holds until
+// it is switched off. TEXT values take the escapes \r, \n, \t, \\ and \xHH (an "@" in a
+// TEXT is written \x40). Throws std::invalid_argument naming what is wrong.
+FaultRule ParseFaultSpec(std::string_view spec);
+
+// The kinds of ParseFaultSpec, for a help text: how one is written, what it does.
+struct FaultKindHelp {
+    std::string_view spec;  // "late:MS"
+    std::string_view help;
+};
+std::vector<FaultKindHelp> FaultKindsHelp();
 
 }  // namespace k4sim

@@ -127,12 +127,18 @@ public:
         return changed_.wait_for(lock, timeout, [&] { return received_.size() >= count; });
     }
 
-    void InjectFault(std::string match, Fault fault, int times) {
-        if (times < 1 && times != FaultRule::kUntilCleared) {
+    void InjectFault(FaultRule rule) {
+        if (rule.times < 1 && rule.times != FaultRule::kUntilCleared) {
             throw std::invalid_argument("a fault applies once or more, or until cleared");
         }
+        if (rule.after < 0) throw std::invalid_argument("a negative count of lines let through");
         const std::lock_guard lock(mutex_);
-        faults_.push_back(FaultRule{std::move(match), std::move(fault), times});
+        faults_.push_back(std::move(rule));
+    }
+
+    bool LineClosed() const {
+        const std::lock_guard lock(mutex_);
+        return lineClosed_;
     }
 
     void ClearFaults() {
@@ -300,12 +306,23 @@ private:
         Schedule(arrival + replyDelay_ + fault.lateBy, Output{fault.prefix + answer.value_or("")});
     }
 
+    // The fault of the first rule that matches and lets no more lines through; every
+    // matching rule still letting lines through counts this one.
     std::optional<Fault> TakeFault(std::string_view line) {
-        const auto rule = std::find_if(faults_.begin(), faults_.end(),
-                                       [line](const FaultRule& r) { return r.Matches(line); });
-        if (rule == faults_.end()) return std::nullopt;
-        Fault fault = rule->fault;
-        if (rule->times != FaultRule::kUntilCleared && --rule->times == 0) faults_.erase(rule);
+        auto chosen = faults_.end();
+        for (auto rule = faults_.begin(); rule != faults_.end(); ++rule) {
+            if (!rule->Matches(line)) continue;
+            if (rule->after > 0) {
+                --rule->after;
+            } else if (chosen == faults_.end()) {
+                chosen = rule;
+            }
+        }
+        if (chosen == faults_.end()) return std::nullopt;
+        Fault fault = chosen->fault;
+        if (chosen->times != FaultRule::kUntilCleared && --chosen->times == 0) {
+            faults_.erase(chosen);
+        }
         return fault;
     }
 
@@ -445,7 +462,15 @@ bool SimulatedCamera::WaitForLines(std::size_t count, std::chrono::milliseconds 
 }
 
 void SimulatedCamera::InjectFault(std::string match, Fault fault, int times) {
-    engine_->InjectFault(std::move(match), std::move(fault), times);
+    engine_->InjectFault(FaultRule{std::move(match), std::move(fault), times, 0});
+}
+
+void SimulatedCamera::InjectFault(FaultRule rule) {
+    engine_->InjectFault(std::move(rule));
+}
+
+bool SimulatedCamera::LineClosed() const {
+    return engine_->LineClosed();
 }
 
 void SimulatedCamera::ClearFaults() {

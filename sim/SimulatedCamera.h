@@ -72,6 +72,8 @@ public:
     // Applies `fault` to the next `times` lines that `match` selects (see FaultRule);
     // rules are tried in the order they were given.
     void InjectFault(std::string match, Fault fault, int times = 1);
+    // Adds `rule` as it stands, with its count of lines let through first.
+    void InjectFault(FaultRule rule);
     void ClearFaults();
 
     // Sends `bytes` on its own `delay` from now, as a camera that chatters would.
@@ -83,6 +85,8 @@ public:
     // Closes the line at once (the master side and our slave descriptor): the host's
     // reads fail from then on. Returns when it is done.
     void HangUp();
+    // Whether the line is closed: by HangUp, a hang-up fault or a broken terminal.
+    bool LineClosed() const;
 
 private:
     class Engine;

@@ -1,9 +1,14 @@
 // k4sim: the simulated RM-K4 camera as a program, for developing host programs
 // without a camera. It serves a pseudo-terminal, links COMn to it in the port
-// directory when asked, prints the device path and answers until SIGINT or SIGTERM.
+// directory when asked, prints the device path and answers until SIGINT or SIGTERM,
+// with the faults asked for on the command line or in a fault file it re-reads on
+// SIGUSR1.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -14,6 +19,9 @@
 #include <getopt.h>
 #include <pthread.h>
 
+#include "platform/file/FileContent.h"
+#include "platform/file/FileError.h"
+#include "platform/process/ProgramStart.h"
 #include "platform/serial/SerialPort.h"
 #include "sim/CameraModel.h"
 #include "sim/PortLink.h"
@@ -63,6 +71,15 @@ constexpr OptionSpec kOptions[] = {
     {"state", required_argument, 's', "FILE",
      "keep the settings areas, the power-up area and the user ID in FILE, so that they survive a "
      "restart; when FILE exists its values replace --factory and --user-id"},
+    {"fault", required_argument, 'x', "FAULT",
+     "misbehave on the wire as FAULT says (repeatable; see Faults below)"},
+    {"fault-file", required_argument, 'X', "FILE",
+     "take more faults from FILE, one FAULT per line (# starts a comment), at the start and "
+     "again on each SIGUSR1, so that faults go on and off while k4sim runs; a missing or empty "
+     "FILE adds none"},
+    {"replace", no_argument, 'r', nullptr,
+     "take over the link of --link even where it leads to a device, such as the terminal of a "
+     "k4sim still running (refused otherwise)"},
     {"help", no_argument, 'h', nullptr, "show this help and exit"},
     {"version", no_argument, 'V', nullptr, "show the version and exit"},
 };
@@ -80,7 +97,19 @@ constexpr std::string_view kCommandSummary =
     "  EA? answers the power-up area, EA=n sets it; VN? answers the firmware version.\n"
     "  From firmware 131: ID?, MD?, UD? and UD=text (at most 18 characters).\n"
     "  A set is answered COMPLETE; one out of range, or an unknown command, ERROR.\n"
-    "\nExit status: 0 after SIGINT or SIGTERM, 1 on a failure, 2 on a usage error.\n";
+    "\nExit status: 0 after SIGINT or SIGTERM or a hang-up fault, 1 on a failure (also\n"
+    "standard output that cannot be written), 2 on a usage error.\n";
+
+constexpr std::string_view kFaultsIntroduction =
+    "\nFaults: FAULT is KIND[:VALUE][@LINES]. Without @LINES it applies to every\n"
+    "command line; @SH? applies it to exactly that line, @SH= to every set of SH.\n"
+    "The first FAULT that applies to a line decides, those of --fault first. TEXT\n"
+    "takes the escapes \\r \\n \\t \\\\ \\xHH (an @ is written \\x40). After a\n"
+    "hang-up k4sim removes its link and exits. For example:\n"
+    "  k4sim --link COM1 --fault late:1200@SH? --fault-file faults.txt &\n"
+    "  echo refuse@SU= > faults.txt; kill -USR1 $!     (on)\n"
+    "  : > faults.txt; kill -USR1 $!                   (off)\n"
+    "KIND:\n";
 
 // `text` broken into lines of at most kHelpWidth columns, each indented.
 std::string Wrapped(std::string_view text, std::string_view indent) {
@@ -108,6 +137,11 @@ void PrintHelp() {
         std::string head = std::string("  -") + option.key + ", --" + option.name;
         if (option.argumentName != nullptr) head += std::string(" ") + option.argumentName;
         std::printf("%s\n%s", head.c_str(), Wrapped(option.help, "      ").c_str());
+    }
+    std::printf("%.*s", static_cast<int>(kFaultsIntroduction.size()), kFaultsIntroduction.data());
+    for (const k4sim::FaultKindHelp& kind : k4sim::FaultKindsHelp()) {
+        std::printf("  %.*s\n%s", static_cast<int>(kind.spec.size()), kind.spec.data(),
+                    Wrapped(kind.help, "      ").c_str());
     }
     std::printf("%.*s", static_cast<int>(kCommandSummary.size()), kCommandSummary.data());
 }
@@ -160,9 +194,50 @@ void AssignFactoryValues(k4sim::Settings& factory, std::string_view list) {
     }
 }
 
+k4sim::FaultRule ParseFault(std::string_view spec) {
+    try {
+        return k4sim::ParseFaultSpec(spec);
+    } catch (const std::invalid_argument& fault) {
+        throw UsageError(std::string("--fault: ") + fault.what());
+    }
+}
+
+// The faults of a fault file; none when it does not exist. Throws std::runtime_error
+// naming the file and line of a fault that cannot be read.
+std::vector<k4sim::FaultRule> ReadFaultFile(const std::filesystem::path& file) {
+    std::optional<std::string> text;
+    try {
+        text = platform::ReadFileContent(file);
+    } catch (const platform::FileError& fault) {
+        throw std::runtime_error(fault.what());
+    }
+    std::vector<k4sim::FaultRule> rules;
+    const std::string content = text.value_or("");
+    std::string_view rest = content;
+    for (int number = 1; !rest.empty(); ++number) {
+        const auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        const auto first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#') continue;
+        line = line.substr(first, line.find_last_not_of(" \t") - first + 1);
+        try {
+            rules.push_back(k4sim::ParseFaultSpec(line));
+        } catch (const std::invalid_argument& fault) {
+            throw std::runtime_error(file.string() + ":" + std::to_string(number) + ": " +
+                                     fault.what());
+        }
+    }
+    return rules;
+}
+
 struct ProgramOptions {
     k4sim::SimulatorOptions simulator;
     std::optional<int> linkPort;
+    std::vector<k4sim::FaultRule> faults;
+    std::filesystem::path faultFile;
+    k4sim::PortLink::Existing existingLink = k4sim::PortLink::Existing::kRefuse;
     bool help = false;
     bool version = false;
 };
@@ -221,6 +296,15 @@ ProgramOptions ParseArguments(int argc, char** argv) {
             case 's':
                 program.simulator.stateFile = std::string(value);
                 break;
+            case 'x':
+                program.faults.push_back(ParseFault(value));
+                break;
+            case 'X':
+                program.faultFile = std::string(value);
+                break;
+            case 'r':
+                program.existingLink = k4sim::PortLink::Existing::kReplace;
+                break;
             case 'h':
                 program.help = true;
                 break;
@@ -240,38 +324,79 @@ ProgramOptions ParseArguments(int argc, char** argv) {
     return program;
 }
 
+// Puts the faults of the command line and of the fault file in effect, in that order,
+// in place of those before.
+void ApplyFaults(k4sim::SimulatedCamera& camera, const ProgramOptions& program) {
+    std::vector<k4sim::FaultRule> rules = program.faults;
+    if (!program.faultFile.empty()) {
+        for (k4sim::FaultRule& rule : ReadFaultFile(program.faultFile))
+            rules.push_back(std::move(rule));
+    }
+    camera.ClearFaults();
+    for (k4sim::FaultRule& rule : rules)
+        camera.InjectFault(std::move(rule));
+}
+
+// Says on standard error that standard output could not be written; true when so.
+bool OutputLost() {
+    const int reason = platform::StandardOutputError();
+    if (reason != 0)
+        std::fprintf(stderr, "k4sim: cannot write to standard output: %s\n", std::strerror(reason));
+    return reason != 0;
+}
+
+// How often the main thread looks whether the line has been hung up.
+constexpr timespec kLineCheckInterval{0, 200'000'000};
+
 int Serve(ProgramOptions program) {
     // Blocked before the camera's thread starts, which inherits the mask, so that
-    // only sigwait below sees them and the link is always removed.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGHUP);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // only sigtimedwait below sees them and the link is always removed.
+    sigset_t handled;
+    sigemptyset(&handled);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGUSR1})
+        sigaddset(&handled, signal);
+    pthread_sigmask(SIG_BLOCK, &handled, nullptr);
     std::signal(SIGPIPE, SIG_IGN);  // a reader gone from stdout must not skip the clean-up
 
     k4sim::SimulatedCamera camera(std::move(program.simulator));
+    ApplyFaults(camera, program);
     std::optional<k4sim::PortLink> link;
     if (program.linkPort) {
-        link.emplace(platform::serial::PortDirectory(), *program.linkPort, camera.DevicePath());
+        link.emplace(platform::serial::PortDirectory(), *program.linkPort, camera.DevicePath(),
+                     program.existingLink);
     }
     std::printf("%s\n", camera.DevicePath().c_str());
-    std::fflush(stdout);
+    if (OutputLost()) return kRuntimeFailure;
 
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    return 0;
+    for (;;) {
+        const int received = sigtimedwait(&handled, nullptr, &kLineCheckInterval);
+        if (received == SIGUSR1) {
+            try {
+                ApplyFaults(camera, program);
+            } catch (const std::runtime_error& fault) {
+                std::fprintf(stderr, "k4sim: %s; the faults stay as they were\n", fault.what());
+            }
+        } else if (received > 0) {
+            return 0;
+        } else if (camera.LineClosed()) {
+            std::fprintf(stderr, "k4sim: the line is hung up; exiting\n");
+            return 0;
+        }
+    }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (platform::PrepareProgram().standardOutputWasClosed) {
+        std::fprintf(stderr, "k4sim: cannot write to standard output: %s\n", std::strerror(EBADF));
+        return kRuntimeFailure;
+    }
     try {
         ProgramOptions program = ParseArguments(argc, argv);
         if (program.help) {
             PrintHelp();
-            return 0;
+            return OutputLost() ? kRuntimeFailure : 0;
         }
         if (program.version) {
             std::printf("k4sim %s\n", K4SIM_VERSION);

@@ -1,6 +1,8 @@
 #include "hosts/k4ctl/Program.h"
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -17,6 +19,7 @@
 #include "hosts/k4ctl/Display.h"
 #include "hosts/k4ctl/JsonReport.h"
 #include "hosts/k4ctl/PlainReport.h"
+#include "platform/process/ProgramStart.h"
 
 namespace k4ctl {
 namespace {
@@ -89,6 +92,16 @@ public:
         : createControl_(createControl), report_(report), keepGoing_(keepGoing) {}
 
     const RunSummary& summary() const noexcept { return summary_; }
+    // The errno of the write to standard output that failed first, or 0.
+    int outputError() const noexcept { return outputError_; }
+
+    // Records a write to standard output that did not arrive; true when it failed.
+    bool CheckOutput() {
+        if (summary_.outputLost || !report_.OutputLost()) return summary_.outputLost;
+        outputError_ = errno;
+        summary_.outputLost = true;
+        return true;
+    }
 
     // Parses every CALL, creates the control, resolves every CALL, and only then runs
     // them: a refused CALL runs nothing.
@@ -144,6 +157,7 @@ public:
     void Describe() {
         const std::unique_ptr<Session> session = OpenSession();
         if (session) report_.Describe(session->control());
+        CheckOutput();
     }
 
 private:
@@ -171,6 +185,7 @@ private:
         ++summary_.callsRun;
         if (outcome.error) ++summary_.automationErrors;
         report_.Call(outcome);
+        if (CheckOutput()) return false;
         return !outcome.error || keepGoing_;
     }
 
@@ -178,6 +193,7 @@ private:
     Report& report_;
     bool keepGoing_;
     RunSummary summary_;
+    int outputError_ = 0;
 };
 
 }  // namespace
@@ -238,13 +254,17 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
     CallRunner runner(createControl, *report, options.keepGoing);
     if (options.describe) {
         runner.Describe();
-        if (!runner.summary().controlFailed) return ExitStatus::kSuccess;
     } else if (options.fromStdin) {
         runner.RunLines(in);
     } else {
         runner.RunArguments(options.calls);
     }
-    report->End(runner.summary());
+    const bool hasEnd = !options.describe || runner.summary().controlFailed;
+    if (hasEnd && !runner.summary().outputLost) {
+        report->End(runner.summary());
+        runner.CheckOutput();
+    }
+    if (runner.summary().outputLost) err << LostOutputMessage(runner.outputError()) << std::flush;
     return runner.summary().exitStatus();
 }
 
@@ -259,7 +279,20 @@ bool AsksForWindows(int argc, char** argv) {
     return false;
 }
 
+std::string LostOutputMessage(int errorNumber) {
+    std::string message = "k4ctl: cannot write to standard output";
+    if (errorNumber != 0) {
+        message += ": ";
+        message += std::strerror(errorNumber);
+    }
+    return message + '\n';
+}
+
 int Main(int argc, char** argv, const ControlFactories& factories) {
+    if (platform::PrepareProgram().standardOutputWasClosed) {
+        std::cerr << LostOutputMessage(EBADF) << std::flush;
+        return static_cast<int>(ExitStatus::kOutputError);
+    }
     // The parser's help names the program through the application object.
     const bool windows = AsksForWindows(argc, argv);
     if (windows) UseOffscreenWithoutDisplay();
@@ -272,11 +305,22 @@ int Main(int argc, char** argv, const ControlFactories& factories) {
     std::setlocale(LC_NUMERIC, "C");
     const CommandLine commandLine = ParseCommandLine(
         std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr);
-    if (!commandLine.options) return static_cast<int>(commandLine.exitStatus);
-    const Options& options = *commandLine.options;
-    return static_cast<int>(Run(options,
-                                options.windows ? factories.withWindows : factories.windowless,
-                                std::cin, std::cout, std::cerr));
+    // The reason of a failed --help or --version, before anything else changes errno.
+    const int helpError = std::cout.fail() ? errno : 0;
+    ExitStatus status = commandLine.exitStatus;
+    if (commandLine.options) {
+        const Options& options = *commandLine.options;
+        status = Run(options, options.windows ? factories.withWindows : factories.windowless,
+                     std::cin, std::cout, std::cerr);
+    }
+    // What a stream buffer still held, and --help or --version, is checked here.
+    if (status != ExitStatus::kOutputError) {
+        if (const int reason = platform::StandardOutputError()) {
+            std::cerr << LostOutputMessage(helpError != 0 ? helpError : reason) << std::flush;
+            status = ExitStatus::kOutputError;
+        }
+    }
+    return static_cast<int>(status);
 }
 
 }  // namespace k4ctl

@@ -57,6 +57,10 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
 ExitStatus Run(const Options& options, const ControlFactory& createControl, std::istream& in,
                std::ostream& out, std::ostream& err);
 
+// The line for standard error when standard output could not be written, with the
+// system's reason when `errorNumber` is not 0.
+std::string LostOutputMessage(int errorNumber);
+
 // The whole program on the standard streams.
 int Main(int argc, char** argv, const ControlFactories& factories);
 

@@ -17,6 +17,10 @@ void Report::Usage(std::size_t index, std::string_view call, const UsageError& e
     err_ << UsageMessage(index, call, error) << '\n' << std::flush;
 }
 
+bool Report::OutputLost() const {
+    return out_.fail();
+}
+
 void Report::Fatal(std::string_view what) {
     err_ << "k4ctl: " << what << '\n' << std::flush;
 }

@@ -58,6 +58,10 @@ public:
     void Usage(std::size_t index, std::string_view call, const UsageError& error);
     void Fatal(std::string_view what);
 
+    // Whether something written to standard output did not arrive (a full disk, a
+    // closed pipe): the run then stops, as its reader cannot follow it.
+    bool OutputLost() const;
+
 protected:
     // Both streams must outlive the report.
     Report(std::ostream& out, std::ostream& err) : out_(out), err_(err) {}

@@ -16,14 +16,20 @@ public:
     // binding leaves it empty for its own errors (unknown names, bad arguments).
     AutomationError(HResult status, const std::string& description,
                     std::optional<std::string> source = std::nullopt)
-        : std::runtime_error(description), status_(status), source_(std::move(source)) {}
+        : std::runtime_error(description),
+          status_(status),
+          description_(description),
+          source_(std::move(source)) {}
 
     HResult status() const noexcept { return status_; }
-    std::string description() const { return what(); }
+    // The text in full, also when it holds a NUL byte (a file name as a caller gave
+    // it), where what() ends.
+    const std::string& description() const noexcept { return description_; }
     const std::optional<std::string>& source() const noexcept { return source_; }
 
 private:
     HResult status_;
+    std::string description_;
     std::optional<std::string> source_;
 };
 

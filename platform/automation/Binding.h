@@ -200,20 +200,21 @@ private:
         return binding;
     }
 
-    // Unpacks the converted slots into the typed parameters and wraps the result.
+    // Unpacks the converted parameter slots into the typed parameters and wraps the result.
     template <class R, class... P>
     static Handler MakeHandler(std::function<R(P...)> function) {
-        return [function = std::move(function)](std::span<detail::ParamSlot> slots) -> Variant {
-            return [&]<std::size_t... I>(std::index_sequence<I...>)->Variant {
-                if constexpr (std::is_void_v<R>) {
-                    function(detail::HandlerParam<P>(slots[I]).get()...);
-                    return Variant();
-                } else {
-                    return Variant(function(detail::HandlerParam<P>(slots[I]).get()...));
+        return
+            [function = std::move(function)](std::span<detail::ParamSlot> paramSlots) -> Variant {
+                return [&]<std::size_t... I>(std::index_sequence<I...>)->Variant {
+                    if constexpr (std::is_void_v<R>) {
+                        function(detail::HandlerParam<P>(paramSlots[I]).get()...);
+                        return Variant();
+                    } else {
+                        return Variant(function(detail::HandlerParam<P>(paramSlots[I]).get()...));
+                    }
                 }
-            }
-            (std::index_sequence_for<P...>{});
-        };
+                (std::index_sequence_for<P...>{});
+            };
     }
 
     DispId dispid_;

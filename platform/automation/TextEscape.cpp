@@ -4,6 +4,20 @@
 #include <cstdio>
 
 namespace automation {
+namespace {
+
+// Appends `c`, or "\xNN" for a control character.
+void AppendUnlessControl(std::string& line, char c) {
+    if (!IsControlCharacter(c)) {
+        line += c;
+        return;
+    }
+    std::array<char, 5> code{};
+    std::snprintf(code.data(), code.size(), "\\x%02X", static_cast<unsigned char>(c));
+    line += code.data();
+}
+
+}  // namespace
 
 void AppendCEscaped(std::string& line, std::string_view text, Quotes quotes) {
     for (const char c : text) {
@@ -24,14 +38,7 @@ void AppendCEscaped(std::string& line, std::string_view text, Quotes quotes) {
                 line += quotes == Quotes::kEscaped ? "\\\"" : "\"";
                 break;
             default:
-                if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
-                    std::array<char, 5> code{};
-                    std::snprintf(code.data(), code.size(), "\\x%02X",
-                                  static_cast<unsigned char>(c));
-                    line += code.data();
-                } else {
-                    line += c;
-                }
+                AppendUnlessControl(line, c);
         }
     }
 }
@@ -40,6 +47,14 @@ std::string CQuoted(std::string_view text) {
     std::string quoted = "\"";
     AppendCEscaped(quoted, text, Quotes::kEscaped);
     return quoted + '"';
+}
+
+std::string EscapeControlCharacters(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char c : text)
+        AppendUnlessControl(escaped, c);
+    return escaped;
 }
 
 }  // namespace automation

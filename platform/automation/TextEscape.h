@@ -1,4 +1,5 @@
-// C-style escaping of texts shown on one line: prompts, plain reports.
+// Escaping of texts shown on one line: C-style for prompts and plain reports, \xNN
+// for control characters alone in the command log.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +7,12 @@
 #include <string_view>
 
 namespace automation {
+
+// The bytes below 0x20, and DEL.
+constexpr bool IsControlCharacter(char c) noexcept {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
+}
 
 enum class Quotes : std::uint8_t { kKept, kEscaped };
 
@@ -16,5 +23,9 @@ void AppendCEscaped(std::string& line, std::string_view text, Quotes quotes = Qu
 
 // `text` in double quotes, escaped as above with its own double quotes escaped too.
 std::string CQuoted(std::string_view text);
+
+// `text` with each control character shown as \xNN and every other byte as it is, so
+// that a text from the camera or the host cannot forge lines in a log.
+std::string EscapeControlCharacters(std::string_view text);
 
 }  // namespace automation

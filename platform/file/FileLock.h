@@ -13,9 +13,10 @@ namespace platform {
 // process lock a file that is no longer the one others open.
 class FileLock {
 public:
-    // Blocks until the lock for `target` is held. Throws FileError when `target` names
-    // no file (empty, or ending in "/") or the lock file cannot be created, opened or
-    // locked.
+    // Blocks until the lock for `target` is held. Throws FileError, before any lock
+    // file is made, when `target` cannot be a file (see FileContent.h: a NUL byte, no
+    // file name, a directory, FIFO or device, a name too long), and when the lock file
+    // cannot be created, opened or locked.
     explicit FileLock(const std::filesystem::path& target);
     ~FileLock();
     FileLock(const FileLock&) = delete;

@@ -8,7 +8,14 @@ namespace {
 std::string Describe(std::string_view action, const std::filesystem::path& path) {
     std::string text(action);
     text += " \"";
-    text += path.string();
+    // A NUL byte would end what() early; the path itself keeps it.
+    for (const char c : path.native()) {
+        if (c == '\0') {
+            text += "\\0";
+        } else {
+            text += c;
+        }
+    }
     text += '"';
     return text;
 }

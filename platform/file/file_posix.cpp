@@ -1,5 +1,6 @@
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -7,8 +8,11 @@
 #include <system_error>
 #include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +34,11 @@ constexpr int kMaxSymlinkHops = 40;
 // that the name with its prefix and suffix stays below NAME_MAX.
 constexpr std::size_t kMaxTargetNameKept = 200;
 constexpr int kMaxTemporaryAttempts = 100;
+// How often a reader or writer opens the file again after finding that another writer
+// renamed a new one over it between the open and the lock.
+constexpr int kMaxReopenAttempts = 100;
 constexpr std::size_t kReadChunkSize = 64 * 1024;
+constexpr std::string_view kTemporaryInfix = ".tmp-";
 
 // Owns one file descriptor.
 class UniqueFd {
@@ -84,11 +92,27 @@ int NonRegularReason(mode_t mode) noexcept {
     return S_ISDIR(mode) ? EISDIR : EINVAL;
 }
 
-// 0 when `path` names a file, else the reason: nothing at all, or a directory ("dir/").
-// Checked first, so that no temporary or lock file is made for such a path.
+// The reasons for which a directory refuses a new entry or a rename while a file in it
+// may still be writable.
+bool DirectoryRefuses(int reason) noexcept {
+    return reason == EACCES || reason == EPERM;
+}
+
+// 0 when `path` can name a file, else the reason: a NUL byte (which the system would
+// take as its end), nothing at all, or a directory ("dir/"). Checked first, so that
+// no temporary or lock file is made for such a path.
 int FileNameReason(const std::filesystem::path& path) noexcept {
+    if (path.native().find('\0') != std::string::npos) return EINVAL;
     if (path.empty()) return ENOENT;
     return path.has_filename() ? 0 : EISDIR;
+}
+
+// 0 when `target` is a regular file or nothing, else the reason: a directory ("." and
+// ".." too), FIFO or device, a name too long, a path through a file.
+int TargetKindReason(const std::filesystem::path& target) noexcept {
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    return S_ISREG(info.st_mode) ? 0 : NonRegularReason(info.st_mode);
 }
 
 std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
@@ -105,31 +129,98 @@ int DirectoryWritableReason(const std::filesystem::path& directory) noexcept {
     return 0;
 }
 
-// Looks at the target: 0 with `existing` set when it is a regular file that can be
-// opened for writing, 0 with `existing` empty when there is none, otherwise the
-// reason. The type is checked before the open, so that no device or FIFO is opened.
-int InspectTarget(const std::filesystem::path& target, std::optional<struct stat>& existing) {
-    existing.reset();
-    struct stat info {};
-    if (stat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    if (!S_ISREG(info.st_mode)) return NonRegularReason(info.st_mode);
-    const UniqueFd probe(OpenRetrying(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!probe.valid()) return errno;
-    if (fstat(probe.get(), &info) != 0) return errno;
-    if (!S_ISREG(info.st_mode)) return NonRegularReason(info.st_mode);
-    existing = info;
-    return 0;
+// EFBIG when `size` bytes exceed the process's file-size limit: writing them would
+// raise SIGXFSZ, which kills a program that does not ignore it.
+int FileSizeLimitReason(std::size_t size) noexcept {
+    struct rlimit limit {};
+    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+    return size > limit.rlim_cur ? EFBIG : 0;
 }
 
-// A name beside `target` that no other writer uses at the same moment; O_EXCL on
-// creation settles the rare collision.
+// The whole content of the open regular file `fd` into `content`; 0 or the reason,
+// EFBIG beyond `maxBytes`, also for a file that grows while it is read.
+int ReadAll(int fd, std::uintmax_t maxBytes, std::string& content) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return errno;
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return EFBIG;
+    content.clear();
+    content.reserve(static_cast<std::size_t>(info.st_size));
+    for (;;) {
+        const std::size_t used = content.size();
+        content.resize(used + kReadChunkSize);
+        const ssize_t count = read(fd, content.data() + used, kReadChunkSize);
+        if (count < 0) {
+            content.resize(used);
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        content.resize(used + static_cast<std::size_t>(count));
+        if (content.size() > maxBytes) return EFBIG;
+        if (count == 0) return 0;
+    }
+}
+
+// How a file is opened for reading or writing it.
+struct OpenMode {
+    int flags;      // O_RDONLY, O_WRONLY, O_RDWR
+    int operation;  // the flock taken on it: LOCK_SH, LOCK_EX, or 0 for none
+    // Whether a file system without locks is used all the same (readers), or refused.
+    bool lockOptional;
+    // Whether the file locked must still be the one the path names: a writer may have
+    // renamed a new file over it between the open and the lock. A reader need not care
+    // (the old file is one complete version); a read-modify-write must, or it would
+    // edit a file nobody sees any more.
+    bool mustBeCurrent;
+};
+
+constexpr OpenMode kForReading{O_RDONLY, LOCK_SH, true, false};
+constexpr OpenMode kForReplacing{O_WRONLY, 0, false, false};
+constexpr OpenMode kForUpdating{O_RDWR, LOCK_EX, false, true};
+
+// Opens the regular file `target` as `mode` says. 0 with `file` open and `info` its
+// status; 0 with `file` closed when there is no file; otherwise the reason.
+int OpenTarget(const std::filesystem::path& target, const OpenMode& mode, UniqueFd& file,
+               struct stat& info) {
+    for (int attempt = 0; attempt < kMaxReopenAttempts; ++attempt) {
+        if (stat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+        if (!S_ISREG(info.st_mode)) return NonRegularReason(info.st_mode);
+        UniqueFd candidate(OpenRetrying(target, mode.flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!candidate.valid()) {
+            if (errno == ENOENT) continue;  // removed since the stat
+            return errno;
+        }
+        if (fstat(candidate.get(), &info) != 0) return errno;
+        if (!S_ISREG(info.st_mode)) return NonRegularReason(info.st_mode);
+        while (mode.operation != 0 && flock(candidate.get(), mode.operation) != 0) {
+            if (errno == EINTR) continue;
+            if (!mode.lockOptional) return errno;
+            break;
+        }
+        struct stat now {};
+        if (!mode.mustBeCurrent || (stat(target.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
+                                    now.st_ino == info.st_ino)) {
+            file.reset(candidate.release());
+            return 0;
+        }
+    }
+    return EAGAIN;
+}
+
+std::string TemporaryPrefixFor(const std::filesystem::path& target) {
+    std::string prefix = ".";
+    prefix += target.filename().string().substr(0, kMaxTargetNameKept);
+    prefix += kTemporaryInfix;
+    return prefix;
+}
+
+// A name beside `target` that no other writer uses at the same moment: the prefix,
+// the writer's process ID, a sequence number and a clock reading. O_EXCL on creation
+// settles the rare collision.
 std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
     static std::atomic<std::uint64_t> sequence{0};
     const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
     // Appended piece by piece: g++ 12 misreads chained operator+ as overlapping copies.
-    std::string name = ".";
-    name += target.filename().string().substr(0, kMaxTargetNameKept);
-    name += ".tmp-";
+    std::string name = TemporaryPrefixFor(target);
     name += std::to_string(getpid());
     name += '-';
     name += std::to_string(sequence.fetch_add(1));
@@ -138,14 +229,44 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
     return target.parent_path() / name;
 }
 
+// The writer's process ID in the name of a temporary file of ours (what follows the
+// prefix), or none for any other name.
+std::optional<pid_t> WriterOfTemporary(std::string_view rest) {
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+    if (error != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') {
+        return std::nullopt;
+    }
+    for (const char* c = end; c != rest.data() + rest.size(); ++c) {
+        if (*c != '-' && (*c < '0' || *c > '9')) return std::nullopt;
+    }
+    return pid;
+}
+
+// Removes the temporary files that writers of `target` left behind when they were
+// killed between creating and renaming them: those whose process no longer exists. A
+// writer that still runs (kill answers, or refuses with EPERM: another user's) keeps
+// its file. Best effort: what cannot be listed or removed stays.
+void RemoveOrphanedTemporaries(const std::filesystem::path& target) noexcept {
+    const std::string prefix = TemporaryPrefixFor(target);
+    DIR* directory = opendir(DirectoryOf(target).c_str());
+    if (directory == nullptr) return;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string_view name(entry->d_name);
+        if (!name.starts_with(prefix)) continue;
+        const std::optional<pid_t> writer = WriterOfTemporary(name.substr(prefix.size()));
+        if (!writer || kill(*writer, 0) == 0 || errno != ESRCH) continue;
+        unlinkat(dirfd(directory), entry->d_name, 0);
+    }
+    closedir(directory);
+}
+
 // The temporary file of one replacement; removed on destruction unless it has been
 // renamed over the target.
 class TemporaryFile {
 public:
     TemporaryFile() = default;
-    ~TemporaryFile() {
-        if (!path_.empty()) unlink(path_.c_str());
-    }
+    ~TemporaryFile() { Remove(); }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
@@ -188,6 +309,11 @@ public:
         return 0;
     }
 
+    void Remove() noexcept {
+        if (!path_.empty()) unlink(path_.c_str());
+        path_.clear();
+    }
+
 private:
     UniqueFd fd_;
     std::filesystem::path path_;
@@ -200,90 +326,174 @@ void FlushDirectory(const std::filesystem::path& directory) noexcept {
     if (handle.valid()) fsync(handle.get());
 }
 
-// 0 or the reason why `target` could not be replaced.
-int ReplaceResolved(const std::filesystem::path& target, std::string_view content) {
-    std::optional<struct stat> existing;
-    if (const int reason = InspectTarget(target, existing)) return reason;
-    TemporaryFile temporary;
-    if (const int reason = temporary.Create(target)) return reason;
-    if (existing) {
-        if (const int reason = temporary.CopyOwnerAndMode(*existing)) return reason;
+// Rewrites the open file `fd` with `content` where it stands, under an exclusive lock
+// that keeps readers out until it is whole. The space is reserved first without
+// changing the size, so that a full disk or a quota refuses the rewrite before its
+// first byte changes.
+int RewriteInPlace(int fd, std::string_view content) noexcept {
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) return errno;
     }
-    if (const int reason = temporary.WriteAndFlush(content)) return reason;
-    if (const int reason = temporary.RenameOver(target)) return reason;
-    FlushDirectory(DirectoryOf(target));
-    return 0;
+    if (!content.empty() &&
+        fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        return errno;
+    }
+    if (lseek(fd, 0, SEEK_SET) < 0) return errno;
+    if (const int reason = WriteFully(fd, content)) return reason;
+    if (ftruncate(fd, static_cast<off_t>(content.size())) != 0) return errno;
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+// Puts `content` into `target` (a resolved path; a regular file or nothing) through a
+// temporary file and a rename. `opened` is the target, open for writing, when it
+// exists: where the directory refuses the temporary file or the rename, the target is
+// rewritten in place through it. 0 or the reason.
+int WriteTarget(const std::filesystem::path& target, std::string_view content,
+                const UniqueFd& opened, const std::optional<struct stat>& existing) {
+    if (const int reason = FileSizeLimitReason(content.size())) return reason;
+    RemoveOrphanedTemporaries(target);
+    TemporaryFile temporary;
+    int refusal = temporary.Create(target);
+    if (refusal == 0) {
+        if (existing) {
+            if (const int reason = temporary.CopyOwnerAndMode(*existing)) return reason;
+        }
+        if (const int reason = temporary.WriteAndFlush(content)) return reason;
+        refusal = temporary.RenameOver(target);
+        if (refusal == 0) {
+            FlushDirectory(DirectoryOf(target));
+            return 0;
+        }
+        temporary.Remove();
+    }
+    if (!DirectoryRefuses(refusal) || !opened.valid()) return refusal;
+    return RewriteInPlace(opened.get(), content);
+}
+
+// `target`, resolved and checked: a regular file or nothing. Throws FileError naming
+// `path` with `action`.
+std::filesystem::path CheckedTarget(const std::filesystem::path& path, std::string_view action) {
+    if (const int reason = FileNameReason(path)) throw FileError(action, path, reason);
+    std::filesystem::path target = ResolveSymlinks(path);
+    if (const int reason = TargetKindReason(target)) throw FileError(action, path, reason);
+    return target;
 }
 
 }  // namespace
 
+bool MayFollowSymlink(mode_t directoryMode, uid_t directoryOwner, uid_t linkOwner,
+                      uid_t follower) noexcept {
+    constexpr mode_t kSharedSticky = S_ISVTX | S_IWOTH;
+    return follower == linkOwner || (directoryMode & kSharedSticky) != kSharedSticky ||
+           directoryOwner == linkOwner;
+}
+
 std::filesystem::path ResolveSymlinks(const std::filesystem::path& path) {
     std::filesystem::path current = path;
     for (int hops = 0;; ++hops) {
-        struct stat info {};
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        struct stat link {};
+        if (lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return current;
         if (hops == kMaxSymlinkHops) throw FileError(kCannotFollowLink, path, ELOOP);
+        struct stat directory {};
+        if (stat(DirectoryOf(current).c_str(), &directory) != 0) {
+            throw FileError(kCannotFollowLink, path, errno);
+        }
+        if (!MayFollowSymlink(directory.st_mode, directory.st_uid, link.st_uid, geteuid())) {
+            throw FileError(kCannotFollowLink, path, EACCES);
+        }
         std::error_code error;
-        const std::filesystem::path link = std::filesystem::read_symlink(current, error);
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
         if (error) throw FileError(kCannotFollowLink, path, error.value());
-        current = link.is_absolute() ? link : current.parent_path() / link;
+        current = target.is_absolute() ? target : current.parent_path() / target;
     }
 }
 
-std::optional<std::string> ReadFileContent(const std::filesystem::path& path) {
+std::optional<std::string> ReadFileContent(const std::filesystem::path& path,
+                                           std::uintmax_t maxBytes) {
+    if (path.native().find('\0') != std::string::npos) throw FileError(kCannotRead, path, EINVAL);
+    UniqueFd file;
     struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::nullopt;
-        throw FileError(kCannotRead, path, errno);
+    if (const int reason = OpenTarget(path, kForReading, file, info)) {
+        throw FileError(kCannotRead, path, reason);
     }
-    if (!S_ISREG(info.st_mode)) throw FileError(kCannotRead, path, NonRegularReason(info.st_mode));
-    const UniqueFd file(OpenRetrying(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!file.valid()) {
-        if (errno == ENOENT) return std::nullopt;  // removed since the stat
-        throw FileError(kCannotRead, path, errno);
-    }
-    if (fstat(file.get(), &info) != 0) throw FileError(kCannotRead, path, errno);
-    if (!S_ISREG(info.st_mode)) throw FileError(kCannotRead, path, NonRegularReason(info.st_mode));
-
+    if (!file.valid()) return std::nullopt;
     std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
-    for (;;) {
-        const std::size_t used = content.size();
-        content.resize(used + kReadChunkSize);
-        const ssize_t count = read(file.get(), content.data() + used, kReadChunkSize);
-        if (count < 0 && errno == EINTR) {
-            content.resize(used);
-            continue;
-        }
-        if (count < 0) throw FileError(kCannotRead, path, errno);
-        content.resize(used + static_cast<std::size_t>(count));
-        if (count == 0) return content;
+    if (const int reason = ReadAll(file.get(), maxBytes, content)) {
+        throw FileError(kCannotRead, path, reason);
     }
+    return content;
 }
 
 void ReplaceFileContent(const std::filesystem::path& path, std::string_view content) {
-    if (const int reason = FileNameReason(path)) throw FileError(kCannotWrite, path, reason);
-    const std::filesystem::path target = ResolveSymlinks(path);
-    if (const int reason = ReplaceResolved(target, content)) {
+    const std::filesystem::path target = CheckedTarget(path, kCannotWrite);
+    UniqueFd opened;
+    struct stat info {};
+    if (const int reason = OpenTarget(target, kForReplacing, opened, info)) {
+        throw FileError(kCannotWrite, path, reason);
+    }
+    std::optional<struct stat> existing;
+    if (opened.valid()) existing = info;
+    if (const int reason = WriteTarget(target, content, opened, existing)) {
+        throw FileError(kCannotWrite, path, reason);
+    }
+}
+
+void UpdateFileContent(const std::filesystem::path& path, const ContentEdit& edit) {
+    const std::filesystem::path target = CheckedTarget(path, kCannotWrite);
+    // Refused before a lock file is made for it; the read below checks again.
+    if (struct stat info{}; stat(target.c_str(), &info) == 0 &&
+                            static_cast<std::uintmax_t>(info.st_size) > kMaxFileContentBytes) {
+        throw FileError(kCannotRead, path, EFBIG);
+    }
+    std::optional<FileLock> lock;
+    std::optional<FileError> lockRefused;
+    try {
+        lock.emplace(target);
+    } catch (const FileError& error) {
+        if (!DirectoryRefuses(error.errorNumber())) throw;
+        lockRefused = error;  // the lock on the file itself serves alone
+    }
+    UniqueFd locked;
+    struct stat info {};
+    if (const int reason = OpenTarget(target, kForUpdating, locked, info)) {
+        throw FileError(kCannotWrite, path, reason);
+    }
+    if (!locked.valid() && lockRefused) throw *lockRefused;  // no file to rewrite in place
+
+    std::optional<std::string> current;
+    std::optional<struct stat> existing;
+    if (locked.valid()) {
+        existing = info;
+        current.emplace();
+        if (const int reason = ReadAll(locked.get(), kMaxFileContentBytes, *current)) {
+            throw FileError(kCannotRead, path, reason);
+        }
+    }
+    const std::string content = edit(current);
+    if (const int reason = WriteTarget(target, content, locked, existing)) {
         throw FileError(kCannotWrite, path, reason);
     }
 }
 
 void CheckCanReplace(const std::filesystem::path& path) {
-    if (const int reason = FileNameReason(path)) throw FileError(kCannotWrite, path, reason);
-    const std::filesystem::path target = ResolveSymlinks(path);
-    if (const int reason = DirectoryWritableReason(DirectoryOf(target))) {
-        throw FileError(kCannotWrite, path, reason);
+    const std::filesystem::path target = CheckedTarget(path, kCannotWrite);
+    bool exists = false;
+    struct stat info {};
+    if (stat(target.c_str(), &info) == 0) {
+        const UniqueFd probe(OpenRetrying(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!probe.valid()) throw FileError(kCannotWrite, path, errno);
+        exists = true;
     }
-    std::optional<struct stat> existing;
-    if (const int reason = InspectTarget(target, existing)) {
+    const int reason = DirectoryWritableReason(DirectoryOf(target));
+    if (reason != 0 && !(exists && DirectoryRefuses(reason))) {
         throw FileError(kCannotWrite, path, reason);
     }
 }
 
 FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
-    if (const int reason = FileNameReason(target)) throw FileError(kCannotLock, target, reason);
-    const std::filesystem::path lockPath = LockFilePath(target);
+    const std::filesystem::path resolved = CheckedTarget(target, kCannotLock);
+    const std::filesystem::path lockPath = LockFilePath(resolved);
     // Read-only is enough for flock, and lets a user lock a lock file created by another.
     UniqueFd file(OpenRetrying(lockPath, O_RDONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
     if (!file.valid()) throw FileError(kCannotLock, lockPath, errno);

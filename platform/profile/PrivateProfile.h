@@ -3,17 +3,22 @@
 //
 // A read returns the default when the file, the section or the key is missing. Only a
 // file that does not exist reads as empty: one that exists but cannot be read (no
-// access, an I/O error, a directory in its place) makes a read return the default and
-// a write fail, and is never replaced.
+// access, an I/O error, a directory in its place, more than
+// platform::kMaxFileContentBytes) makes a read return the default and a write fail,
+// and is never replaced. Every read takes the file whole, under the writers' lock
+// (platform::ReadFileContent), and looks the key up in memory; ProfileSnapshot keeps
+// one such reading for several keys that belong together.
 //
-// A write is a locked read-modify-replace: an advisory lock beside the file is held
-// from the read to the atomic rename (platform::FileLock, platform::ReplaceFileContent),
-// so programs sharing a file never lose each other's updates and a crash never leaves
-// half a file. A symbolic link is followed; the file keeps its mode.
+// A write is a locked read-modify-replace (platform::UpdateFileContent): programs
+// sharing a file never lose each other's updates and a crash never leaves half a file.
+// A symbolic link is followed; the file keeps its mode. A writable file in a directory
+// that refuses new files is rewritten in place.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <initializer_list>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,13 +85,37 @@ struct ProfileEntry {
 bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
                                 const std::filesystem::path& file);
 
-// The same calls as made by the control on its own profile.
+// One reading of an INI file, taken whole under the writers' lock: every value looked
+// up in it comes from the same version of the file, however often writers replace it
+// meanwhile. The lookups follow the calls above (a missing file is empty; one that
+// cannot be read gives every default).
+class ProfileSnapshot {
+public:
+    explicit ProfileSnapshot(const std::filesystem::path& file);
+    explicit ProfileSnapshot(const ControlProfileFile& file);
+
+    int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
+    std::string GetString(std::string_view section, std::string_view key,
+                          std::string_view defaultText) const;
+
+private:
+    std::optional<std::string> text_;  // none: the file could not be read
+};
+
+// The same calls as made by the control on its own profile. A profile larger than
+// platform::kMaxFileContentBytes is treated as unreadable (defaults, no writes), and
+// said so once per process and file on standard error.
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          const ControlProfileFile& file);
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultText, const ControlProfileFile& file);
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const ControlProfileFile& file);
+// Keys that belong together, such as a window's "TopLeftX" and "TopLeftY", in one
+// write: WritePrivateProfileStrings({{"Main", "TopLeftX", x}, {"Main", "TopLeftY", y}},
+// ControlProfileFile()).
+bool WritePrivateProfileStrings(std::initializer_list<ProfileEntry> entries,
+                                const ControlProfileFile& file);
 
 // The application profile of the control module: the very same file, ProfilePath().
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue);

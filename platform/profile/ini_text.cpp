@@ -1,8 +1,9 @@
 #include "platform/profile/IniText.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
+
+#include "platform/text/Decimal.h"
 
 namespace platform::profile {
 namespace {
@@ -171,19 +172,7 @@ std::string SetIniValue(std::string_view text, std::string_view section, std::st
 }
 
 int ParseIniInt(std::string_view text) noexcept {
-    std::size_t position = text.find_first_not_of(kBlanks);
-    if (position == std::string_view::npos) return 0;
-    const bool negative = text[position] == '-';
-    if (text[position] == '-' || text[position] == '+') ++position;
-
-    // Counting stops growing just past the int range, so it never overflows.
-    constexpr long long kBeyondRange = static_cast<long long>(INT_MAX) + 1;
-    long long magnitude = 0;
-    for (; position < text.size() && text[position] >= '0' && text[position] <= '9'; ++position) {
-        magnitude = std::min(kBeyondRange, magnitude * 10 + (text[position] - '0'));
-    }
-    const long long signedValue = negative ? -magnitude : magnitude;
-    return static_cast<int>(std::clamp<long long>(signedValue, INT_MIN, INT_MAX));
+    return platform::text::SaturatedDecimal(text, kBlanks);
 }
 
 }  // namespace platform::profile

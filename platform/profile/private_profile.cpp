@@ -1,45 +1,45 @@
 #include "platform/profile/PrivateProfile.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
-#include "platform/file/FileLock.h"
 #include "platform/profile/IniText.h"
 #include "platform/profile/profile_location.h"
 
 namespace platform::profile {
 namespace {
 
-// The value as the calls return it, cut to kMaxValueLength; std::nullopt when the key
-// is missing or the file cannot be read (errno then tells why).
-std::optional<std::string> ReadValue(std::string_view section, std::string_view key,
-                                     const std::filesystem::path& file) {
+// Tells once per process and file that the control's profile is too large to be used:
+// its settings fall back to their defaults and are not saved, which the user should
+// know, but a program reads the profile often and must not repeat itself.
+void WarnIfOversize(const std::filesystem::path& file, int errorNumber) {
+    if (errorNumber != EFBIG) return;
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> warned;
+    const std::lock_guard lock(mutex);
+    if (!warned.insert(file).second) return;
+    std::fprintf(stderr,
+                 "XVekK4: the profile \"%s\" is larger than %ju bytes and is ignored: "
+                 "settings take their defaults and are not saved\n",
+                 file.c_str(), kMaxFileContentBytes);
+}
+
+// The file's text: empty when it does not exist, std::nullopt when it cannot be read
+// (errno then tells why).
+std::optional<std::string> ReadText(const std::filesystem::path& file) {
     try {
-        const std::optional<std::string> text = ReadFileContent(file);
-        if (!text) return std::nullopt;
-        const std::optional<std::string_view> value = FindIniValue(*text, section, key);
-        if (!value) return std::nullopt;
-        return std::string(value->substr(0, kMaxValueLength));
+        return ReadFileContent(file).value_or(std::string());
     } catch (const FileError& error) {
         errno = error.errorNumber();
         return std::nullopt;
     }
-}
-
-int ReadInt(std::string_view section, std::string_view key, int defaultValue,
-            const std::filesystem::path& file) {
-    const std::optional<std::string> value = ReadValue(section, key, file);
-    return value ? ParseIniInt(*value) : defaultValue;
-}
-
-std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultText,
-                       const std::filesystem::path& file) {
-    std::optional<std::string> value = ReadValue(section, key, file);
-    return value ? std::move(*value) : std::string(defaultText.substr(0, kMaxValueLength));
 }
 
 bool IsWritableEntry(const ProfileEntry& entry) {
@@ -57,13 +57,14 @@ bool WriteValues(std::span<const ProfileEntry> entries, const std::filesystem::p
     }
     try {
         if (createDirectory) CreateProfileDirectory(file.parent_path());
-        const FileLock lock(file);
         // A file that exists but cannot be read throws here, so it is never replaced.
-        std::string text = ReadFileContent(file).value_or(std::string());
-        for (const ProfileEntry& entry : entries) {
-            text = SetIniValue(text, entry.section, entry.key, entry.value);
-        }
-        ReplaceFileContent(file, text);
+        UpdateFileContent(file, [entries](const std::optional<std::string>& current) {
+            std::string text = current.value_or(std::string());
+            for (const ProfileEntry& entry : entries) {
+                text = SetIniValue(text, entry.section, entry.key, entry.value);
+            }
+            return text;
+        });
         return true;
     } catch (const FileError& error) {
         errno = error.errorNumber();
@@ -71,10 +72,14 @@ bool WriteValues(std::span<const ProfileEntry> entries, const std::filesystem::p
     }
 }
 
-bool WriteValue(std::string_view section, std::string_view key, std::string_view value,
-                const std::filesystem::path& file, bool createDirectory) {
-    const ProfileEntry entry{section, key, value};
-    return WriteValues({&entry, 1}, file, createDirectory);
+bool WriteControlValues(std::span<const ProfileEntry> entries, const ControlProfileFile& file) {
+    const bool written = WriteValues(entries, file.path(), file.isProfile());
+    if (!written) {
+        const int reason = errno;
+        WarnIfOversize(file.path(), reason);
+        errno = reason;
+    }
+    return written;
 }
 
 }  // namespace
@@ -84,20 +89,41 @@ ControlProfileFile::ControlProfileFile(std::string_view fileName)
     path_ = isProfile_ ? ProfilePath() : std::filesystem::path(fileName);
 }
 
+ProfileSnapshot::ProfileSnapshot(const std::filesystem::path& file) : text_(ReadText(file)) {}
+
+ProfileSnapshot::ProfileSnapshot(const ControlProfileFile& file) : text_(ReadText(file.path())) {
+    if (!text_) WarnIfOversize(file.path(), errno);
+}
+
+int ProfileSnapshot::GetInt(std::string_view section, std::string_view key,
+                            int defaultValue) const {
+    if (!text_) return defaultValue;
+    const std::optional<std::string_view> value = FindIniValue(*text_, section, key);
+    return value ? ParseIniInt(value->substr(0, kMaxValueLength)) : defaultValue;
+}
+
+std::string ProfileSnapshot::GetString(std::string_view section, std::string_view key,
+                                       std::string_view defaultText) const {
+    std::optional<std::string_view> value;
+    if (text_) value = FindIniValue(*text_, section, key);
+    return std::string(value.value_or(defaultText).substr(0, kMaxValueLength));
+}
+
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          const std::filesystem::path& file) {
-    return ReadInt(section, key, defaultValue, file);
+    return ProfileSnapshot(file).GetInt(section, key, defaultValue);
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultText,
                                     const std::filesystem::path& file) {
-    return ReadString(section, key, defaultText, file);
+    return ProfileSnapshot(file).GetString(section, key, defaultText);
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file) {
-    return WriteValue(section, key, value, file, false);
+    const ProfileEntry entry{section, key, value};
+    return WriteValues({&entry, 1}, file, false);
 }
 
 bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
@@ -107,17 +133,23 @@ bool WritePrivateProfileStrings(std::span<const ProfileEntry> entries,
 
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          const ControlProfileFile& file) {
-    return ReadInt(section, key, defaultValue, file.path());
+    return ProfileSnapshot(file).GetInt(section, key, defaultValue);
 }
 
 std::string GetPrivateProfileString(std::string_view section, std::string_view key,
                                     std::string_view defaultText, const ControlProfileFile& file) {
-    return ReadString(section, key, defaultText, file.path());
+    return ProfileSnapshot(file).GetString(section, key, defaultText);
 }
 
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const ControlProfileFile& file) {
-    return WriteValue(section, key, value, file.path(), file.isProfile());
+    const ProfileEntry entry{section, key, value};
+    return WriteControlValues({&entry, 1}, file);
+}
+
+bool WritePrivateProfileStrings(std::initializer_list<ProfileEntry> entries,
+                                const ControlProfileFile& file) {
+    return WriteControlValues({entries.begin(), entries.size()}, file);
 }
 
 int GetProfileInt(std::string_view section, std::string_view key, int defaultValue) {

@@ -25,7 +25,7 @@ TEST(DrainInput, LastsOneReadTimeoutAndDiscardsWhatArrivesMeanwhile) {
     link.OnWrite(Reply("SH=5\r\n"));
     const std::uint32_t start = link.NowMs();
     std::string value;
-    ASSERT_EQ(QueryValue(link, "SH?\r\n", value), kOk);
+    ASSERT_EQ(QueryValue(link, "SH?\r\n", value), VEKK4_OK);
     EXPECT_EQ(value, "5");
     ASSERT_EQ(link.writes().size(), 1u);
     EXPECT_EQ(link.writes()[0].bytes, "SH?\r\n");
@@ -90,12 +90,12 @@ TEST(QueryValue, ResultCodes) {
         int code;
         std::string value;
     } cases[] = {
-        {"answer", "SH=5\r\n", kOk, "5"},
-        {"echo then answer", "SH?\r\nSH=7\r\n", kOk, "7"},
-        {"another mnemonic", "TR=1\r\n", kOk, "1"},
-        {"no equals", "ERROR\r\n", kMalformedReply, ""},
-        {"overlong line", std::string(120, 'x') + "\r\n", kMalformedReply, ""},
-        {"silence", "", kNoReply, ""},
+        {"answer", "SH=5\r\n", VEKK4_OK, "5"},
+        {"echo then answer", "SH?\r\nSH=7\r\n", VEKK4_OK, "7"},
+        {"another mnemonic", "TR=1\r\n", VEKK4_OK, "1"},
+        {"no equals", "ERROR\r\n", VEKK4_MALFORMED_REPLY, ""},
+        {"overlong line", std::string(120, 'x') + "\r\n", VEKK4_MALFORMED_REPLY, ""},
+        {"silence", "", VEKK4_NO_REPLY, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,12 +103,12 @@ TEST(QueryValue, ResultCodes) {
         link.OnWrite(Reply(c.reply));
         std::string value = "untouched";
         EXPECT_EQ(QueryValue(link, "SH?\r\n", value), c.code);
-        EXPECT_EQ(value, c.code == kOk ? c.value : "untouched");
+        EXPECT_EQ(value, c.code == VEKK4_OK ? c.value : "untouched");
     }
     FakeLink link;
     link.FailWrites(true);
     std::string value;
-    EXPECT_EQ(QueryValue(link, "SH?\r\n", value), kNotAcknowledged);
+    EXPECT_EQ(QueryValue(link, "SH?\r\n", value), VEKK4_NOT_ACKNOWLEDGED);
 }
 
 TEST(SendSetCommand, ResultCodesAndTheCompleteTick) {
@@ -117,13 +117,13 @@ TEST(SendSetCommand, ResultCodesAndTheCompleteTick) {
         std::string reply;
         int code;
     } cases[] = {
-        {"complete", "COMPLETE\r\n", kOk},
-        {"echo then complete", "SH=5\r\nCOMPLETE\r\n", kOk},
-        {"refused", "ERROR\r\n", kNotAcknowledged},
-        {"echo then refused", "SH=5\r\nERROR\r\n", kNotAcknowledged},
-        {"echo then silence", "SH=5\r\n", kNoReply},
-        {"silence", "", kNoReply},
-        {"overlong line", std::string(120, 'C') + "\r\n", kNotAcknowledged},
+        {"complete", "COMPLETE\r\n", VEKK4_OK},
+        {"echo then complete", "SH=5\r\nCOMPLETE\r\n", VEKK4_OK},
+        {"refused", "ERROR\r\n", VEKK4_NOT_ACKNOWLEDGED},
+        {"echo then refused", "SH=5\r\nERROR\r\n", VEKK4_NOT_ACKNOWLEDGED},
+        {"echo then silence", "SH=5\r\n", VEKK4_NO_REPLY},
+        {"silence", "", VEKK4_NO_REPLY},
+        {"overlong line", std::string(120, 'C') + "\r\n", VEKK4_NOT_ACKNOWLEDGED},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,15 +131,15 @@ TEST(SendSetCommand, ResultCodesAndTheCompleteTick) {
         link.OnWrite(Reply(c.reply));
         std::uint32_t lastComplete = 0;
         EXPECT_EQ(SendSetCommand(link, lastComplete, "SH=5\r\n"), c.code);
-        EXPECT_EQ(lastComplete != 0, c.code == kOk);
-        if (c.code == kOk) {
+        EXPECT_EQ(lastComplete != 0, c.code == VEKK4_OK);
+        if (c.code == VEKK4_OK) {
             EXPECT_EQ(lastComplete, link.NowMs());
         }
     }
     FakeLink link;
     link.FailWrites(true);
     std::uint32_t lastComplete = 0;
-    EXPECT_EQ(SendSetCommand(link, lastComplete, "SH=5\r\n"), kNotAcknowledged);
+    EXPECT_EQ(SendSetCommand(link, lastComplete, "SH=5\r\n"), VEKK4_NOT_ACKNOWLEDGED);
 }
 
 TEST(SendSetCommand, SpacesSetsAfterTheLastCompleteEvenWithoutTheDrain) {
@@ -147,9 +147,9 @@ TEST(SendSetCommand, SpacesSetsAfterTheLastCompleteEvenWithoutTheDrain) {
     link.SetInstantEmptyReads(true);  // no drain time hides the spacing wait
     link.OnWrite(Reply("COMPLETE\r\n", 1));
     std::uint32_t lastComplete = 0;
-    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=1\r\n"), kOk);
+    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=1\r\n"), VEKK4_OK);
     const std::uint32_t firstComplete = lastComplete;
-    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=2\r\n"), kOk);
+    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=2\r\n"), VEKK4_OK);
     ASSERT_EQ(link.writes().size(), 2u);
     EXPECT_GE(link.writes()[1].atMs - firstComplete, kSetSpacingMs);
     EXPECT_LE(link.writes()[1].atMs - firstComplete, kSetSpacingMs + 2);
@@ -158,7 +158,7 @@ TEST(SendSetCommand, SpacesSetsAfterTheLastCompleteEvenWithoutTheDrain) {
     std::string value;
     link.OnWrite(Reply("SH=2\r\n", 1));
     const std::uint32_t beforeQuery = link.NowMs();
-    ASSERT_EQ(QueryValue(link, "SH?\r\n", value), kOk);
+    ASSERT_EQ(QueryValue(link, "SH?\r\n", value), VEKK4_OK);
     EXPECT_EQ(link.writes()[2].atMs, beforeQuery);
     EXPECT_EQ(lastComplete, link.writes()[1].atMs + 1);
 }
@@ -168,10 +168,10 @@ TEST(SendSetCommand, FailedSetDoesNotMoveTheSpacing) {
     link.SetInstantEmptyReads(true);
     std::uint32_t lastComplete = 0;
     link.OnWrite(Reply("COMPLETE\r\n", 1));
-    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=1\r\n"), kOk);
+    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=1\r\n"), VEKK4_OK);
     const std::uint32_t completed = lastComplete;
     link.OnWrite(Reply("ERROR\r\n", 1));
-    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=2\r\n"), kNotAcknowledged);
+    ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=2\r\n"), VEKK4_NOT_ACKNOWLEDGED);
     EXPECT_EQ(lastComplete, completed);
 }
 
@@ -187,8 +187,8 @@ TEST(QueryValue, LateReplyToThePreviousCommandIsDrainedNotTakenAsTheAnswer) {
         }
     });
     std::string value;
-    EXPECT_EQ(QueryValue(link, "SH?\r\n", value), kNoReply);
-    EXPECT_EQ(QueryValue(link, "SH?\r\n", value), kOk);
+    EXPECT_EQ(QueryValue(link, "SH?\r\n", value), VEKK4_NO_REPLY);
+    EXPECT_EQ(QueryValue(link, "SH?\r\n", value), VEKK4_OK);
     EXPECT_EQ(value, "2");
 }
 

@@ -99,7 +99,7 @@ TEST(ExtractQueryValue, TakesTextBetweenFirstEqualsAndNextCr) {
     EXPECT_FALSE(ExtractQueryValue("SH=5", value)) << "no CR after the '='";
 }
 
-TEST(ParseDecimal, FollowsTheCLibraryRuleAndSaturates) {
+TEST(ReplyNumber, FollowsTheCLibraryRuleAndSaturates) {
     struct Case {
         std::string text;
         int value;
@@ -123,7 +123,7 @@ TEST(ParseDecimal, FollowsTheCLibraryRuleAndSaturates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(ParseDecimal(c.text), c.value);
+        EXPECT_EQ(ReplyNumber(c.text), c.value);
     }
 }
 

@@ -20,10 +20,10 @@ void FeedQuery(const std::string& reply, std::uint32_t spacingMs) {
     link.OnWrite([&](k4test::FakeLink& l, const std::string&) { l.Arrive(reply, 1, spacingMs); });
     std::string value;
     const int result = vekk4::QueryValue(link, "SH?\r\n", value);
-    Check(result == vekk4::kOk || result == vekk4::kMalformedReply || result == vekk4::kNoReply);
-    if (result == vekk4::kOk) {
+    Check(result == VEKK4_OK || result == VEKK4_MALFORMED_REPLY || result == VEKK4_NO_REPLY);
+    if (result == VEKK4_OK) {
         Check(value.size() + 3 <= vekk4::kMaxReplyLineLength);  // "=", CR and LF around it
-        (void)vekk4::ParseDecimal(value);
+        (void)vekk4::ReplyNumber(value);
     }
 }
 
@@ -32,7 +32,7 @@ void FeedSet(const std::string& reply, std::uint32_t spacingMs) {
     link.OnWrite([&](k4test::FakeLink& l, const std::string&) { l.Arrive(reply, 1, spacingMs); });
     std::uint32_t lastComplete = 0;
     const int result = vekk4::SendSetCommand(link, lastComplete, "SH=5\r\n");
-    Check(result == vekk4::kOk || result == vekk4::kNotAcknowledged || result == vekk4::kNoReply);
+    Check(result == VEKK4_OK || result == VEKK4_NOT_ACKNOWLEDGED || result == VEKK4_NO_REPLY);
 }
 
 void FeedAssembler(const std::string& bytes) {

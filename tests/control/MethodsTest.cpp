@@ -3,10 +3,15 @@
 // identity methods, the profile and window methods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/profile/PrivateProfile.h"
 #include "tests/control/ControlFixture.h"
@@ -179,6 +184,54 @@ TEST_F(MethodsTest, SettingsFileErrorsAreAutomationErrorsWithTheirTexts) {
     Put(dispid::kBlackLevel, I2{1});
     EXPECT_EQ(Call(dispid::kReadAllFromFile, {good}), Variant(I2{0}));
     EXPECT_EQ(GetI2(dispid::kBlackLevel), 99);
+}
+
+// The name goes into the text whole; the system would have cut it at the NUL byte.
+TEST_F(MethodsTest, ANameWithANulByteIsRefusedAndNamedWhole) {
+    const std::string name = (env_.root() / "ab").string() + std::string("\0cd.cam", 7);
+    std::ofstream(env_.root() / "ab") << "[Main]\r\nCamera Type=RM-K4\r\n";
+    const auto entries = [&] {
+        std::vector<std::filesystem::path> names;
+        for (const auto& entry : std::filesystem::directory_iterator(env_.root()))
+            names.push_back(entry.path());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = entries();
+    ExpectControlError([&] { Call(dispid::kReadAllFromFile, {name}); }, kInvalidValue,
+                       "The file \"" + name + "\" is not a valid inifile for RM-K4");
+    ExpectControlError([&] { Call(dispid::kWriteAllToFile, {name}); }, kInvalidValue,
+                       "Error writing to file");
+    EXPECT_EQ(entries(), before) << "neither \"ab\" written nor a lock file made";
+}
+
+// Processes that set the position at the same time: whoever reads the profile finds
+// X and Y of the same call.
+TEST_F(MethodsTest, TheDefaultPositionIsWrittenAsOnePair) {
+    std::vector<pid_t> writers;
+    for (I2 writer = 1; writer <= 4; ++writer) {
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int i = 0; i < 100; ++i)
+                Call(dispid::kSetMainWindowDefaultPosition, {writer, writer});
+            _exit(0);
+        }
+        writers.push_back(child);
+    }
+    int mixed = 0;
+    for (int read = 0; read < 2000; ++read) {
+        const profile::ProfileSnapshot snapshot{profile::ProfilePath()};
+        if (snapshot.GetInt("Main", "TopLeftX", 0) != snapshot.GetInt("Main", "TopLeftY", 0)) {
+            ++mixed;
+        }
+    }
+    for (const pid_t child : writers) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(mixed, 0);
+    EXPECT_EQ(ProfileValue("Main", "TopLeftX"), ProfileValue("Main", "TopLeftY"));
 }
 
 TEST_F(MethodsTest, ProfilePositionShowFlagsAboutBoxAndTopMostWindows) {

@@ -48,6 +48,14 @@ bool K4simOnCom1::Ready() const {
     return pid_ > 0 && poll(&entry, 1, 5000) == 1 && read(stdout_, &byte, 1) == 1;
 }
 
+std::string K4ctlProgramPath() {
+    return K4CTL_PROGRAM;
+}
+
+std::string K4simProgramPath() {
+    return K4SIM_PROGRAM;
+}
+
 K4ctlRun RunK4ctlJson(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "--json");
     const ChildResult child = RunChild(K4CTL_PROGRAM, arguments);

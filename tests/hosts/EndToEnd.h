@@ -39,6 +39,10 @@ struct K4ctlRun {
     int exitStatus = -1;
 };
 
+// The built k4ctl and k4sim.
+std::string K4ctlProgramPath();
+std::string K4simProgramPath();
+
 // Runs k4ctl --json with `arguments`; every line of its output must be one JSON object.
 K4ctlRun RunK4ctlJson(std::vector<std::string> arguments);
 

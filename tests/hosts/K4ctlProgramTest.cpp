@@ -1,6 +1,7 @@
 // The built k4ctl as a user's script runs it: a process with --json against k4sim,
 // also a process, serving COM1 on a pseudo-terminal in an isolated port directory.
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include <QJsonValue>
 
 #include "platform/profile/PrivateProfile.h"
+#include "tests/hosts/ChildProcess.h"
 #include "tests/hosts/EndToEnd.h"
 
 namespace {
@@ -66,6 +68,51 @@ TEST_F(K4ctlProgram, WindowsCreatesTheFullControlAsTheProfileHasIt) {
     // Each page wrote back the flag it read.
     EXPECT_EQ(GetPrivateProfileString("Shutter", "Is Visible", "none", profile), "0");
     EXPECT_EQ(GetPrivateProfileString("About", "Is Visible", "none", profile), "1");
+// Runs k4ctl --json with `arguments` through the shell: `before` runs first in the
+// same shell (a limit), `redirection` applies to k4ctl.
+k4hosttest::ChildResult RunK4ctlInShell(const std::string& before, const std::string& arguments,
+                                        const std::string& redirection) {
+    return k4hosttest::RunChild(
+        "/bin/sh", {"-c", before + "exec \"$0\" --json " + arguments + " " + redirection,
+                    k4hosttest::K4ctlProgramPath()});
+}
+
+// As the standard tools do: output that never arrived is an error, not success. A
+// file-size limit fails the write instead of killing k4ctl.
+TEST_F(K4ctlProgram, OutputThatCannotBeWrittenExitsWith4AndSaysWhy) {
+    const std::string file = (environment_.root() / "out.txt").string();
+    const struct {
+        std::string before;
+        std::string redirection;
+        const char* reason;
+    } cases[] = {
+        {"", ">/dev/full", "No space left on device"},
+        {"", ">&-", "Bad file descriptor"},
+        {"ulimit -f 0; ", ">'" + file + "'", "File too large"},
+    };
+    for (const auto& c : cases) {
+        for (const char* call : {"GetIsSending", "--help"}) {
+            SCOPED_TRACE(c.before + call + " " + c.redirection);
+            const k4hosttest::ChildResult run = RunK4ctlInShell(c.before, call, c.redirection);
+            EXPECT_EQ(run.exitStatus, 4);
+            EXPECT_EQ(run.err,
+                      std::string("k4ctl: cannot write to standard output: ") + c.reason + "\n");
+        }
+    }
+}
+
+TEST_F(K4ctlProgram, AFileSizeLimitFailsTheSettingsFileWriteWithItsError) {
+    const std::filesystem::path file = environment_.root() / "limited.cam";
+    const k4hosttest::ChildResult run =
+        RunK4ctlInShell("ulimit -f 0; ", "'WriteAllToFile(" + file.string() + ")'", "");
+    EXPECT_EQ(run.exitStatus, 1) << run.err;
+    EXPECT_NE(run.out.find("\"description\":\"Error writing to file\""), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("{\"end\":true"), std::string::npos) << run.out;
+    for (const auto& entry : std::filesystem::directory_iterator(environment_.root())) {
+        EXPECT_EQ(entry.path().filename().string().find("limited.cam.tmp"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Whole k4ctl runs on the toy control, as its reader sees them: the JSON lines with
 // their fields in order, the plain lines, the exit status, the command line.
 #include <array>
+#include <cerrno>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
@@ -10,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "hosts/k4ctl/Program.h"
-#include "tests/automation/ToyControl.h"
+#include "tests/platform/automation/ToyControl.h"
 
 namespace {
 
@@ -187,6 +188,41 @@ TEST(K4ctlRun, ExitsWith3WhenTheControlCannotBeCreated) {
         EXPECT_EQ(run.lines,
                   std::vector<std::string>{R"j({"end":true,"calls":0,"errors":0,"exit":3})j"});
         EXPECT_NE(run.err.find("k4ctl: cannot create the control: "), std::string::npos) << run.err;
+    }
+}
+
+// Standard output that takes nothing, as on a full disk.
+class FullOutput : public std::streambuf {
+protected:
+    int_type overflow(int_type) override {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        errno = ENOSPC;
+        return 0;
+    }
+};
+
+// A reader who cannot see the output must not see success either; the run stops at
+// the first line lost, before the next call touches the camera.
+TEST(K4ctlRun, OutputThatCannotBeWrittenStopsTheRunWithStatus4) {
+    for (const bool json : {true, false}) {
+        SCOPED_TRACE(json ? "--json" : "plain");
+        Options options = Json({"Level=5", "Fail(1, _)"});
+        options.json = json;
+        std::istringstream in;
+        FullOutput full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        const ExitStatus exit = k4ctl::Run(
+            options,
+            [](automation::PromptService& prompts) {
+                return std::make_unique<toy::ToyControl>(prompts);
+            },
+            in, out, err);
+        EXPECT_EQ(exit, ExitStatus::kOutputError);
+        EXPECT_EQ(err.str(), "k4ctl: cannot write to standard output: No space left on device\n");
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -222,6 +223,9 @@ TEST(K4simProgram, RefusesBadUsageWithStatus2) {
         {"--camera-id", "a\tb"},
         {"--bogus"},
         {"surplus"},
+        {"--fault", "bogus"},
+        {"--fault", "late:0"},
+        {"--fault", "silent:1"},
     };
     k4test::IsolatedEnvironment environment;
     for (const auto& usage : usages) {
@@ -233,6 +237,114 @@ TEST(K4simProgram, RefusesBadUsageWithStatus2) {
     K4simProcess help({"--help"});
     EXPECT_EQ(help.Wait(), 0);
     EXPECT_EQ(help.ReadAll().rfind("Usage: k4sim", 0), 0u);
+}
+
+// One host on k4sim's device. Each exchange first reads away what an earlier one left
+// (a late answer, one that came after its reader gave up), so replies never shift.
+class Host {
+public:
+    explicit Host(const fs::path& device) : client_(device) {}
+
+    std::string Exchange(const std::string& line, std::size_t replySize,
+                         std::chrono::milliseconds timeout = 1000ms) {
+        client_.Read(4096, 50ms);
+        client_.Write(line);
+        return client_.Read(replySize, timeout);
+    }
+    std::string Read(std::size_t size, std::chrono::milliseconds timeout) {
+        return client_.Read(size, timeout);
+    }
+    // Asks until `line` gets `expected`: k4sim takes a signal in its own time.
+    bool AnswersSoon(const std::string& line, const std::string& expected) {
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            if (Exchange(line, expected.size(), 250ms) == expected) return true;
+            client_.Read(4096, 250ms);
+        }
+        return false;
+    }
+
+private:
+    k4simtest::RawClient client_;
+};
+
+TEST(K4simProgram, FaultOptionsHoldAndTheFaultFileSwitchesFaultsWhileItRuns) {
+    k4test::IsolatedEnvironment environment;
+    const fs::path faultFile = environment.root() / "faults.txt";
+    K4simProcess k4sim({"--link", "COM1", "--fault", "refuse@SU=", "--fault", "malformed@SH?",
+                        "--fault-file", faultFile.string()});
+    const std::string device = k4sim.ReadLine();
+    ASSERT_FALSE(device.empty());
+    Host host(device);
+    EXPECT_EQ(host.Exchange("SU=5\r\n", 7), "ERROR\r\n");
+    EXPECT_EQ(host.Exchange("SH?\r\n", 5), "SH0\r\n");
+    EXPECT_EQ(host.Exchange("GS?\r\n", 6), "GS=0\r\n");
+
+    std::ofstream(faultFile) << "# switched on\r\nlate:1500@GS?\r\n  noise:~~@SC?  \n";
+    kill(k4sim.pid(), SIGUSR1);
+    EXPECT_TRUE(host.AnswersSoon("SC?\r\n", "~~SC=0\r\n"));
+    EXPECT_EQ(host.Exchange("GS?\r\n", 6), "") << "later than a host waits";
+    EXPECT_EQ(host.Read(6, 2000ms), "GS=0\r\n");
+
+    std::ofstream(faultFile) << "bogus\n";  // refused: the faults stay
+    kill(k4sim.pid(), SIGUSR1);
+    std::ofstream(faultFile, std::ios::trunc).close();
+    kill(k4sim.pid(), SIGUSR1);
+    EXPECT_TRUE(host.AnswersSoon("SC?\r\n", "SC=0\r\n"));
+    EXPECT_EQ(host.Exchange("SU=5\r\n", 7), "ERROR\r\n") << "--fault holds";
+    EXPECT_EQ(k4sim.Stop(SIGTERM), 0);
+}
+
+TEST(K4simProgram, HangsUpAfterNExchangesThenRemovesItsLinkAndExits) {
+    k4test::IsolatedEnvironment environment;
+    K4simProcess k4sim({"--link", "COM2", "--fault", "hang-up-after:2"});
+    const std::string device = k4sim.ReadLine();
+    ASSERT_FALSE(device.empty());
+    const k4simtest::RawClient client(device);
+    for (int exchange = 0; exchange < 2; ++exchange) {
+        client.Write("SH?\r\n");
+        EXPECT_EQ(client.Read(6, 1000ms), "SH=0\r\n");
+    }
+    client.Write("SH?\r\n");
+    EXPECT_EQ(client.Read(1, 300ms), "");
+    EXPECT_EQ(k4sim.Wait(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(environment.portsDir() / "COM2")));
+}
+
+TEST(K4simProgram, ASecondOneRefusesALiveLinkUnlessToldToReplaceIt) {
+    k4test::IsolatedEnvironment environment;
+    const fs::path com1 = environment.portsDir() / "COM1";
+    K4simProcess first({"--link", "COM1"});
+    const std::string firstDevice = first.ReadLine();
+    ASSERT_FALSE(firstDevice.empty());
+
+    K4simProcess refused({"--link", "COM1"});
+    EXPECT_EQ(refused.Wait(), 1);
+    EXPECT_EQ(refused.ReadAll(), "");
+    EXPECT_EQ(fs::read_symlink(com1), firstDevice);
+
+    K4simProcess second({"--link", "COM1", "--replace"});
+    const std::string secondDevice = second.ReadLine();
+    ASSERT_FALSE(secondDevice.empty());
+    EXPECT_EQ(fs::read_symlink(com1), secondDevice);
+    EXPECT_EQ(first.Stop(SIGTERM), 0);
+    EXPECT_EQ(fs::read_symlink(com1), secondDevice) << "not the first one's to remove";
+    EXPECT_EQ(second.Stop(SIGTERM), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(com1)));
+}
+
+TEST(K4simProgram, OutputThatCannotBeWrittenIsAFailure) {
+    k4test::IsolatedEnvironment environment;
+    for (const char* redirection : {">/dev/full", ">&-"}) {
+        for (const char* arguments : {"--link COM7", "--help"}) {
+            SCOPED_TRACE(std::string(arguments) + " " + redirection);
+            const std::string command = std::string("exec '") + K4SIM_PROGRAM + "' " + arguments +
+                                        " " + redirection + " 2>/dev/null";
+            const int status = std::system(command.c_str());
+            ASSERT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_FALSE(fs::exists(fs::symlink_status(environment.portsDir() / "COM7")));
+        }
+    }
 }
 
 }  // namespace

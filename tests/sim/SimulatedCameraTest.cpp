@@ -190,6 +190,58 @@ TEST_F(CameraOnPty, FaultsSelectTheirLinesAndCount) {
     EXPECT_THROW(camera().InjectFault("", Fault::Refuse(), 0), std::invalid_argument);
 }
 
+// A rule that lets lines through first counts them even when another rule acts.
+TEST_F(CameraOnPty, ARuleCountsTheLinesItLetsThroughWhoeverActsOnThem) {
+    Start();
+    camera().InjectFault(FaultRule{"", Fault::Refuse(), FaultRule::kUntilCleared, 2});
+    camera().InjectFault("SH?", Fault::WithoutEquals(), FaultRule::kUntilCleared);
+    ExpectExchange("SH?\r\n", "SH0\r\n");
+    ExpectExchange("GS?\r\n", "GS=0\r\n");
+    ExpectExchange("GS?\r\n", "ERROR\r\n");
+    ExpectExchange("SH?\r\n", "ERROR\r\n");
+    EXPECT_THROW(camera().InjectFault(FaultRule{"", Fault::Refuse(), 1, -1}),
+                 std::invalid_argument);
+}
+
+TEST(FaultSpec, ReadsEveryKindWithItsValueAndLines) {
+    using Answer = Fault::Answer;
+    const struct {
+        const char* spec;
+        Answer answer;
+        std::string match;
+        std::string text;  // bytes, prefix, or "" as the kind has them
+        int number;        // overlong length, echoes, late ms, lines let through
+    } cases[] = {
+        {"silent", Answer::kNone, "", "", 0},
+        {"refuse@SU=", Answer::kRefusal, "SU=", "", 0},
+        {"malformed@SH?", Answer::kWithoutEquals, "SH?", "", 0},
+        {"reply:SH=1a\\r\\n", Answer::kExactBytes, "", "SH=1a\r\n", 0},
+        {"overlong", Answer::kOverlong, "", "", 120},
+        {"overlong:300", Answer::kOverlong, "", "", 300},
+        {"noise:a\\t\\\\\\x40\\xfe@SH?", Answer::kNormal, "SH?", "a\t\\@\xfe", 0},
+        {"echoes:3", Answer::kNormal, "", "", 3},
+        {"late:1200", Answer::kNormal, "", "", 1200},
+        {"hang-up-after:5", Answer::kHangUp, "", "", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const FaultRule rule = k4sim::ParseFaultSpec(c.spec);
+        EXPECT_EQ(rule.fault.answer, c.answer);
+        EXPECT_EQ(rule.match, c.match);
+        EXPECT_EQ(rule.fault.bytes + rule.fault.prefix, c.text);
+        const int number = static_cast<int>(rule.fault.overlongLength) +
+                           rule.fault.echoCount.value_or(0) * (c.answer == Answer::kNormal) +
+                           static_cast<int>(rule.fault.lateBy.count()) + rule.after;
+        EXPECT_EQ(number, c.number);
+        EXPECT_EQ(rule.times, c.answer == Answer::kHangUp ? 1 : FaultRule::kUntilCleared);
+    }
+    for (const char* bad : {"", "bogus", "late", "late:0", "late:x", "silent:1", "noise:\\q",
+                            "noise:\\x4", "refuse@", "overlong:0"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(k4sim::ParseFaultSpec(bad), std::invalid_argument);
+    }
+}
+
 TEST_F(CameraOnPty, ASetIsTakenOnlyWhenTheFaultLeavesTheAnswerToTheCamera) {
     const struct {
         const char* name;

@@ -232,22 +232,25 @@ TEST_F(CamIfTest, ReportExchangeTexts) {
     for (const std::string& message : {kTimeoutText, kOfflineText, kUnknownText}) {
         EXPECT_EQ(message.size(), 46u);
     }
+    using Direction = CCamIf::ExchangeDirection;
+    constexpr Direction kRead = Direction::kRead;
+    constexpr Direction kWrite = Direction::kWrite;
     struct Case {
-        int direction;
+        Direction direction;
         int value;
         std::string valueText;
         int result;
         std::string log;
     } cases[] = {
-        {0, 5, "", 0, "SH?\r\nSH=5\r\n"},
-        {0, 5, "", -6, "SH?\r\n" + kOfflineText + "\r\n"},
-        {0, 5, "", -5, "SH?\r\n" + kUnknownText + "\r\n"},
-        {1, -3, "", 0, "SH=-3\r\nCOMPLETE\r\n"},
-        {1, 5, "", -2, "SH=5\r\n\r\n"},
-        {1, RecordingCamIf::NoNumber, "", 0, "SH=\r\nCOMPLETE\r\n"},
-        {1, RecordingCamIf::NoNumber, "x\x7fy\tz", 0, "SH=x\\x7Fy\\x09z\r\nCOMPLETE\r\n"},
-        {1, 7, "text wins", 0, "SH=text wins\r\nCOMPLETE\r\n"},
-        {2, 5, "", 0, ""},
+        {kRead, 5, "", 0, "SH?\r\nSH=5\r\n"},
+        {kRead, 5, "", -6, "SH?\r\n" + kOfflineText + "\r\n"},
+        {kRead, 5, "", -5, "SH?\r\n" + kUnknownText + "\r\n"},
+        {kWrite, -3, "", 0, "SH=-3\r\nCOMPLETE\r\n"},
+        {kWrite, 5, "", -2, "SH=5\r\n\r\n"},
+        {kWrite, RecordingCamIf::NoNumber, "", 0, "SH=\r\nCOMPLETE\r\n"},
+        {kWrite, RecordingCamIf::NoNumber, "x\x7fy\tz", 0, "SH=x\\x7Fy\\x09z\r\nCOMPLETE\r\n"},
+        {kWrite, 7, "text wins", 0, "SH=text wins\r\nCOMPLETE\r\n"},
+        {static_cast<Direction>(2), 5, "", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.log);

@@ -1,23 +1,9 @@
 #include "tests/camif/files/FilesTestSupport.h"
 
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
+#include <cerrno>
 #include <system_error>
 
 namespace k4test {
-
-std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream stream(path, std::ios::binary | std::ios::trunc);
-    stream << bytes;
-    if (!stream.flush()) throw std::runtime_error("cannot write " + path.string());
-}
 
 std::filesystem::path DataFile(const std::string& name) {
     return std::filesystem::path(K4_TEST_DATA_DIR) / name;

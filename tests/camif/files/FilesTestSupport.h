@@ -1,5 +1,5 @@
 // Shared helpers of the settings-file and report tests: the parameter set of a
-// RecordingCamIf as data, file bytes, fixtures in tests/data/, and a file-size limit
+// RecordingCamIf as data, fixtures in tests/data/, and a file-size limit
 // that makes writes fail part way.
 #pragma once
 
@@ -14,6 +14,7 @@
 #include "camif/CameraSetting.h"
 #include "comm/VekK4Comm.h"
 #include "tests/camif/RecordingCamIf.h"
+#include "tests/support/FileHelpers.h"
 
 namespace k4test {
 
@@ -112,8 +113,6 @@ inline std::map<std::string, std::string> MembersHolding(const SettingValues& va
     return Members(reference);
 }
 
-std::string ReadBytes(const std::filesystem::path& path);
-void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // A fixture of tests/data/.
 std::filesystem::path DataFile(const std::string& name);
 

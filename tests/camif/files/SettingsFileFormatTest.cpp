@@ -49,10 +49,10 @@ TEST(SettingsValueTest, OptionKeysMatchTheirTextsExactly) {
     EXPECT_EQ(sf::DecodeValue(trigger, "Start-Stop"), 5);
     EXPECT_EQ(sf::DecodeValue(trigger, "start-stop"), std::nullopt);
     EXPECT_EQ(sf::DecodeValue(trigger, "5"), std::nullopt) << "no index in place of the text";
-    EXPECT_EQ(sf::ValueText(trigger, 5), "Start-Stop");
-    EXPECT_EQ(sf::ValueText(trigger, 7), "7") << "outside the table: no text is read";
-    EXPECT_EQ(sf::DecodeValue(trigger, sf::ValueText(trigger, 7)), std::nullopt);
-    EXPECT_EQ(sf::ValueText(sf::KeyOf(CameraSetting::kBlackLevel), -3), "-3");
+    EXPECT_EQ(sf::EncodeValue(trigger, 5), "Start-Stop");
+    EXPECT_EQ(sf::EncodeValue(trigger, 7), "7") << "outside the table: no text is read";
+    EXPECT_EQ(sf::DecodeValue(trigger, sf::EncodeValue(trigger, 7)), std::nullopt);
+    EXPECT_EQ(sf::EncodeValue(sf::KeyOf(CameraSetting::kBlackLevel), -3), "-3");
 }
 
 }  // namespace

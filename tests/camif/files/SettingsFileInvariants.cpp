@@ -47,7 +47,8 @@ std::optional<int> ParseWithStrtoll(const std::string& text) {
 std::optional<int> ExpectedValue(const sf::SettingsKey& key, const std::string& text) {
     if (key.options != nullptr) return key.options->IndexOf(text);
     const std::optional<int> number = ParseWithStrtoll(text);
-    if (number && key.range && (*number < key.range->min || *number > key.range->max)) {
+    const std::optional<camif::ValueRange> range = camif::RangeOf(key.setting);
+    if (number && range && (*number < range->min || *number > range->max)) {
         return std::nullopt;
     }
     return number;

@@ -1,15 +1,19 @@
 // Settings files with the camera offline: the bytes the writer produces, what the
 // reader accepts, keeps and rejects, and the hooks it announces.
+#include <atomic>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/file/FileContent.h"
 #include "platform/profile/IniText.h"
 #include "tests/camif/files/FilesTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -57,6 +61,13 @@ const Lines kAnnouncedHooks{
     "OnRearPotSelectChanged",   "OnShutterModeChanged",     "OnWENPolarityChanged",
     "OnShutterSpeedChanged",    "OnHDSynchronousChanged",   "OnSyncSignalOutputChanged",
     "OnPixelClockOutChanged"};
+
+std::set<std::string> EntriesOf(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
 
 std::string RemoveKeyLine(std::string text, const std::string& key) {
     const std::size_t start = text.find("\n" + key + "=");
@@ -291,6 +302,61 @@ TEST_F(SettingsFileTest, AFailedWriteLeavesTheFileExactlyAsItWas) {
         }
     }
     EXPECT_TRUE(cam_.calls.empty());
+}
+
+// Writers replace the file between two complete versions while it is read: every
+// read must take all its values from one of them.
+TEST_F(SettingsFileTest, AReadTakesEveryValueFromOneVersionOfTheFile) {
+    const auto path = PathOf("shared.cam");
+    std::string versions[2];
+    for (const int level : {10, 200}) {
+        SettingValues values = kFileValues;
+        for (const S setting : {S::kBlackLevel, S::kWhiteClip, S::kAGCLevel, S::kManualGainLevel})
+            values[static_cast<std::size_t>(setting)] = level;
+        Assign(cam_, values);
+        ASSERT_EQ(cam_.WriteSettingsFile(path.string()), 0);
+        versions[level == 10 ? 0 : 1] = ReadBytes(path);
+    }
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        for (std::size_t i = 0; !stop; ++i)
+            platform::ReplaceFileContent(path, versions[i % 2]);
+    });
+    for (int read = 0; read < 300; ++read) {
+        RecordingCamIf reader;
+        ASSERT_EQ(reader.ReadSettingsFile(path.string()), 0);
+        const std::vector<int> levels{reader.BlackLevel, reader.WhiteClip, reader.AGCLevel,
+                                      reader.ManualGainLevel};
+        ASSERT_EQ(levels, std::vector<int>(4, levels.front())) << "read " << read;
+    }
+    stop = true;
+    writer.join();
+}
+
+// Settings files are about 400 bytes; a huge one (here sparse) costs nothing and is
+// left as it is.
+TEST_F(SettingsFileTest, AFileBeyondTheSizeLimitIsRefusedAndLeftAlone) {
+    const auto path = PathOf("huge.cam");
+    std::filesystem::copy_file(DataFile("settings-new.cam"), path);
+    constexpr std::uintmax_t kHuge = std::uintmax_t{1} << 30;
+    std::filesystem::resize_file(path, kHuge);
+    Assign(cam_, kPreviousValues);
+    EXPECT_EQ(cam_.ReadSettingsFile(path.string()), -11);
+    EXPECT_EQ(Members(cam_), MembersHolding(kPreviousValues));
+    EXPECT_EQ(cam_.WriteSettingsFile(path.string()), -9);
+    EXPECT_EQ(std::filesystem::file_size(path), kHuge);
+    EXPECT_EQ(EntriesOf(env_.root()).count(".huge.cam.lock"), 0u);
+}
+
+// The system would cut the name at the NUL byte and use another file.
+TEST_F(SettingsFileTest, ANameWithANulByteIsRefusedBothWays) {
+    std::filesystem::copy_file(DataFile("settings-new.cam"), PathOf("ab"));
+    const std::set<std::string> before = EntriesOf(env_.root());
+    Assign(cam_, kPreviousValues);
+    EXPECT_EQ(cam_.ReadSettingsFile(PathOf("ab").string() + std::string("\0cd.cam", 7)), -11);
+    EXPECT_EQ(Members(cam_), MembersHolding(kPreviousValues));
+    EXPECT_EQ(cam_.WriteSettingsFile(PathOf("xy").string() + std::string("\0zw.cam", 7)), -9);
+    EXPECT_EQ(EntriesOf(env_.root()), before);
 }
 
 }  // namespace

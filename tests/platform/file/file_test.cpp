@@ -11,8 +11,11 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -20,7 +23,7 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
-#include "tests/profile/FileHelpers.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -38,9 +41,17 @@ void ExpectFileError(const std::function<void()>& operation, const fs::path& pat
     } catch (const FileError& error) {
         EXPECT_EQ(error.path(), path);
         EXPECT_EQ(error.errorNumber(), errorNumber) << error.what();
-        EXPECT_NE(std::string(error.what()).find(path.string()), std::string::npos);
+        std::string shown = path.string();  // a NUL byte is shown as \0
+        for (std::size_t at; (at = shown.find('\0')) != std::string::npos;)
+            shown.replace(at, 1, "\\0");
+        EXPECT_NE(std::string(error.what()).find(shown), std::string::npos);
         EXPECT_NE(std::string(error.what()).find(std::strerror(errorNumber)), std::string::npos);
     }
+}
+
+// An edit for UpdateFileContent.
+std::string AppendLine(const std::optional<std::string>& current) {
+    return current.value_or("") + "line\r\n";
 }
 
 class FileTest : public testing::Test {
@@ -225,24 +236,40 @@ TEST_F(FileTest, LockIsSharedByLinksAndWaitsForTheHolder) {
     EXPECT_TRUE(fs::exists(lockFile));  // left in place for the next writer
 }
 
-// A path that names no file is refused before a temporary or lock file is made, also
-// in the working directory, where an empty path would otherwise put them.
+// A path that names no file, or one that cannot be a file, is refused before a
+// temporary or lock file is made, also in the working directory, where an empty path
+// or "." would otherwise put them.
 TEST_F(FileTest, PathsWithoutAFileNameAreRefusedBeforeAnythingIsMade) {
     fs::create_directory(In("directory"));
     const fs::path previousDirectory = fs::current_path();
     fs::current_path(Dir());
-    const std::set<std::string> before = k4test::EntriesOf(Dir());
     const struct {
         fs::path path;
         int errorNumber;
-    } cases[] = {{"", ENOENT}, {"directory/", EISDIR}};
+    } cases[] = {
+        {"", ENOENT},
+        {"directory/", EISDIR},
+        {"directory", EISDIR},
+        {".", EISDIR},
+        {"..", EISDIR},
+        {"fifo", EINVAL},
+        {std::string(NAME_MAX + 1, 'n'), ENAMETOOLONG},
+        {std::string("xy\0zw.cam", 9), EINVAL},  // the system would take "xy"
+    };
+    mkfifo("fifo", 0600);
+    k4test::WriteBytes("xy", "kept");
+    const std::set<std::string> before = k4test::EntriesOf(Dir());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ExpectFileError([&] { platform::ReplaceFileContent(c.path, "text"); }, c.path,
                         c.errorNumber);
+        ExpectFileError([&] { platform::UpdateFileContent(c.path, AppendLine); }, c.path,
+                        c.errorNumber);
         ExpectFileError([&] { platform::CheckCanReplace(c.path); }, c.path, c.errorNumber);
         ExpectFileError([&] { const platform::FileLock lock(c.path); }, c.path, c.errorNumber);
     }
+    ExpectFileError([&] { platform::ReadFileContent(cases[7].path); }, cases[7].path, EINVAL);
+    EXPECT_EQ(k4test::ReadBytes(In("xy")), "kept");
     EXPECT_EQ(k4test::EntriesOf(Dir()), before);
     EXPECT_TRUE(fs::is_empty(In("directory")));
     fs::current_path(previousDirectory);
@@ -263,6 +290,158 @@ TEST_F(FileTest, TheLongestFileNameGetsItsLockAndReplacement) {
 TEST_F(FileTest, LockFailureIsAFileError) {
     ExpectFileError([&] { const platform::FileLock lock(In("missing/profile.ini")); },
                     In("missing/.profile.ini.lock"), ENOENT);
+}
+
+TEST_F(FileTest, FilesBeyondTheLimitAreRefusedBeforeTheyAreRead) {
+    // Sparse: the file costs no disk, and must cost neither time nor memory.
+    constexpr off_t kHuge = off_t{1} << 30;
+    const fs::path huge = In("huge.ini");
+    k4test::WriteBytes(huge, "[Main]\r\n");
+    ASSERT_EQ(truncate(huge.c_str(), kHuge), 0);
+    ExpectFileError([&] { platform::ReadFileContent(huge); }, huge, EFBIG);
+    ExpectFileError([&] { platform::UpdateFileContent(huge, AppendLine); }, huge, EFBIG);
+    EXPECT_EQ(fs::file_size(huge), static_cast<std::uintmax_t>(kHuge));
+
+    const std::string largest(platform::kMaxFileContentBytes, 'x');
+    k4test::WriteBytes(In("largest"), largest);
+    EXPECT_EQ(platform::ReadFileContent(In("largest")), largest);
+    EXPECT_EQ(k4test::EntriesOf(Dir()), (std::set<std::string>{"huge.ini", "largest"}));
+}
+
+TEST_F(FileTest, TemporaryFilesOfWritersThatAreGoneAreCleared) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string ofGone = ".profile.ini.tmp-" + std::to_string(gone) + "-0-1";
+    const std::set<std::string> kept = {
+        "profile.ini",
+        ".profile.ini.tmp-" + std::to_string(getpid()) + "-7-1",  // a writer still at work
+        ".profile.ini.tmp-1-0-1",                                 // init's, which never goes
+        ".other.ini.tmp-" + std::to_string(gone) + "-0-1",        // another file's
+        ".profile.ini.tmp-" + std::to_string(gone) + "x",         // not a name of ours
+    };
+    for (const std::string& name : kept)
+        k4test::WriteBytes(In(name.c_str()), "partial");
+
+    k4test::WriteBytes(In(ofGone.c_str()), "partial");
+    platform::ReplaceFileContent(In("profile.ini"), "new");
+    EXPECT_EQ(k4test::EntriesOf(Dir()), kept);
+
+    k4test::WriteBytes(In(ofGone.c_str()), "partial");
+    platform::UpdateFileContent(In("profile.ini"), AppendLine);
+    std::set<std::string> withLock = kept;
+    withLock.insert(".profile.ini.lock");
+    EXPECT_EQ(k4test::EntriesOf(Dir()), withLock);
+    EXPECT_EQ(k4test::ReadBytes(In("profile.ini")), "newline\r\n");
+}
+
+// Run as nobody where the tests run as root, so that the directory's permissions apply.
+TEST_F(FileTest, WritableFileInAReadOnlyDirectoryIsRewrittenInPlace) {
+    const fs::path shared = In("shared");
+    const fs::path file = shared / "profile.ini";
+    fs::create_directory(shared);
+    k4test::WriteBytes(file, "[Main]\r\nX=1\r\n");
+    ASSERT_EQ(chmod(file.c_str(), 0666), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0555), 0);
+    ASSERT_EQ(chmod(Dir().c_str(), 0711), 0);
+    struct stat before {};
+    stat(file.c_str(), &before);
+
+    const std::string failure = k4test::InChild([&]() -> std::string {
+        if (k4test::RunningAsRoot() && setuid(k4test::kUnprivilegedUid) != 0) return "no setuid";
+        try {
+            platform::CheckCanReplace(file);
+            platform::UpdateFileContent(file, AppendLine);
+            if (k4test::ReadBytes(file) != "[Main]\r\nX=1\r\nline\r\n") return "not updated";
+            platform::ReplaceFileContent(file, "short\r\n");
+        } catch (const FileError& error) {
+            return error.what();
+        }
+        try {
+            platform::ReplaceFileContent(shared / "new.txt", "text");
+            return "a file was made in a read-only directory";
+        } catch (const FileError& error) {
+            return error.errorNumber() == EACCES ? "" : error.what();
+        }
+    });
+    chmod(shared.c_str(), 0755);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(k4test::ReadBytes(file), "short\r\n");
+    struct stat after {};
+    stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(k4test::EntriesOf(shared), (std::set<std::string>{"profile.ini"}));
+}
+
+TEST(SymlinkRuleTest, FollowsOnlyWhereTheKernelsProtectedSymlinksRuleWould) {
+    constexpr uid_t kRoot = 0;
+    constexpr uid_t kUser = 1000;
+    const struct {
+        mode_t directoryMode;
+        uid_t directoryOwner;
+        uid_t linkOwner;
+        uid_t follower;
+        bool follows;
+    } cases[] = {
+        {01777, kRoot, kUser, kRoot, false},  // a user's link in /tmp, followed by root
+        {01777, kRoot, kUser, kUser, true},   // by its owner
+        {01777, kUser, kUser, kRoot, true},   // owned by the directory's owner
+        {00777, kRoot, kUser, kRoot, true},   // not sticky
+        {01775, kRoot, kUser, kRoot, true},   // not world-writable
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.directoryMode << std::dec << " dir "
+                                        << c.directoryOwner << " link " << c.linkOwner);
+        EXPECT_EQ(
+            platform::MayFollowSymlink(c.directoryMode, c.directoryOwner, c.linkOwner, c.follower),
+            c.follows);
+    }
+}
+
+TEST_F(FileTest, LinkPlantedInASharedStickyDirectoryIsNotWrittenThrough) {
+    if (!k4test::RunningAsRoot()) GTEST_SKIP() << "planting a link of another user needs root";
+    const fs::path sticky = In("tmp");
+    fs::create_directory(sticky);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    k4test::WriteBytes(In("victim"), "kept");
+    fs::create_symlink(In("victim"), sticky / "planted");
+    ASSERT_EQ(
+        lchown((sticky / "planted").c_str(), k4test::kUnprivilegedUid, k4test::kUnprivilegedUid),
+        0);
+    ExpectFileError([&] { platform::ReplaceFileContent(sticky / "planted", "x"); },
+                    sticky / "planted", EACCES);
+    ExpectFileError([&] { platform::UpdateFileContent(sticky / "planted", AppendLine); },
+                    sticky / "planted", EACCES);
+    EXPECT_EQ(k4test::ReadBytes(In("victim")), "kept");
+
+    fs::create_symlink(In("victim"), sticky / "own");  // the directory owner's and ours
+    platform::ReplaceFileContent(sticky / "own", "new");
+    EXPECT_EQ(k4test::ReadBytes(In("victim")), "new");
+}
+
+TEST_F(FileTest, FileSizeLimitFailsTheWriteInsteadOfKillingTheWriter) {
+    const fs::path file = In("settings.cam");
+    k4test::WriteBytes(file, "old");
+    const std::string failure = k4test::InChild([&]() -> std::string {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{100, 100};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+        try {
+            platform::ReplaceFileContent(file, std::string(101, 'x'));
+            return "written beyond the limit";
+        } catch (const FileError& error) {
+            if (error.errorNumber() != EFBIG) return error.what();
+        }
+        try {
+            platform::ReplaceFileContent(file, std::string(100, 'y'));
+        } catch (const FileError& error) {
+            return error.what();
+        }
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(k4test::ReadBytes(file), std::string(100, 'y'));
+    EXPECT_EQ(k4test::EntriesOf(Dir()), (std::set<std::string>{"settings.cam"}));
 }
 
 }  // namespace

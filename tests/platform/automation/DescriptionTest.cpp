@@ -8,7 +8,7 @@
 
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/ScriptedPrompts.h"
-#include "tests/automation/ToyControl.h"
+#include "tests/platform/automation/ToyControl.h"
 
 namespace toy {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "platform/automation/Dispatcher.h"
 #include "platform/automation/ScriptedPrompts.h"
-#include "tests/automation/TestHelpers.h"
-#include "tests/automation/ToyControl.h"
+#include "tests/platform/automation/TestHelpers.h"
+#include "tests/platform/automation/ToyControl.h"
 
 namespace toy {
 namespace {

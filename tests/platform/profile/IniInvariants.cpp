@@ -1,4 +1,4 @@
-#include "tests/profile/IniInvariants.h"
+#include "tests/platform/profile/IniInvariants.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "tests/profile/FileHelpers.h"
+#include "tests/support/FileHelpers.h"
 
 #include <fstream>
 #include <iterator>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace k4test {
@@ -53,6 +54,30 @@ WorkingDirectoryGuard::~WorkingDirectoryGuard() {
 
 bool RunningAsRoot() {
     return geteuid() == 0;
+}
+
+std::string InChild(const std::function<std::string()>& check) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return "no pipe";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[0]);
+        const std::string failure = check();
+        const ssize_t ignored = write(pipeFds[1], failure.data(), failure.size());
+        static_cast<void>(ignored);
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::string failure;
+    char buffer[512];
+    for (ssize_t count; (count = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        failure.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
+    return failure;
 }
 
 }  // namespace k4test

@@ -1,8 +1,9 @@
-// Small helpers of the file and profile tests: raw bytes on disk, directory listings,
+// Small helpers of the tests that touch files: raw bytes on disk, directory listings,
 // and guards for the process-wide umask and working directory.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -46,5 +47,14 @@ private:
 
 // Permission checks do not apply to root, so tests of EACCES skip there.
 bool RunningAsRoot();
+
+// Runs `check` in a forked child and returns what it returned: "" for success, else
+// what went wrong. The child may change process-wide state (limits, signals, its user).
+// A child killed by a signal gives "killed by signal N".
+std::string InChild(const std::function<std::string()>& check);
+
+// The user ID that tests running as root switch to (nobody), so that permission checks
+// apply to them.
+inline constexpr uid_t kUnprivilegedUid = 65534;
 
 }  // namespace k4test

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/profile/IniInvariants.h"
+#include "tests/platform/profile/IniInvariants.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string broken =

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <string>
@@ -18,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/profile/PrivateProfile.h"
-#include "tests/profile/FileHelpers.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -93,9 +94,9 @@ TEST_F(PrivateProfileTest, NumbersNeverThrow) {
 
 TEST_F(PrivateProfileTest, HugeValueIsCutWithNothingFromItsTail) {
     const std::string head(kMaxValueLength, 'a');
-    std::string value = head + std::string(10 * 1024 * 1024, 'b') + "\"";
+    std::string value = head + std::string(256 * 1024, 'b') + "\"";
     k4test::WriteBytes(In("huge.ini"), std::string("[S]\r\nA=\"") + value + "\r\nB=after\r\nC=1" +
-                                           std::string(10 * 1024 * 1024, '9') + "\r\n");
+                                           std::string(256 * 1024, '9') + "\r\n");
     EXPECT_EQ(GetPrivateProfileString("S", "A", "", In("huge.ini")), head);
     EXPECT_EQ(GetPrivateProfileString("S", "B", "", In("huge.ini")), "after");
     EXPECT_EQ(GetPrivateProfileInt("S", "C", 0, In("huge.ini")), INT_MAX);
@@ -317,6 +318,40 @@ TEST_F(PrivateProfileTest, OnlyTheProfileGetsItsDirectoryCreated) {
     EXPECT_FALSE(WritePrivateProfileString("Main", "Camera Type", "RM-K4", In("absent/a.cam")));
     EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(fs::exists(In("absent")));
+}
+
+TEST_F(PrivateProfileTest, SnapshotAnswersFromTheVersionItRead) {
+    k4test::WriteBytes(In("pair.ini"), "[Main]\r\nTopLeftX=1\r\nTopLeftY=1\r\n");
+    const platform::profile::ProfileSnapshot snapshot(In("pair.ini"));
+    ASSERT_TRUE(platform::profile::WritePrivateProfileStrings(
+        {{{"Main", "TopLeftX", "2"}, {"Main", "TopLeftY", "2"}}}, In("pair.ini")));
+    EXPECT_EQ(snapshot.GetInt("main", "topleftx", 0), 1);
+    EXPECT_EQ(snapshot.GetString("Main", "TopLeftY", ""), "1");
+    EXPECT_EQ(snapshot.GetString("Main", "Missing", "default"), "default");
+    EXPECT_EQ(GetPrivateProfileInt("Main", "TopLeftY", 0, In("pair.ini")), 2);
+
+    const platform::profile::ProfileSnapshot unreadable(Work());
+    EXPECT_EQ(unreadable.GetInt("Main", "TopLeftX", 7), 7);
+}
+
+// A huge profile (here sparse) is neither read nor written, and the user learns why
+// once, however often the control asks.
+TEST_F(PrivateProfileTest, OversizeProfileGivesDefaultsRefusesWritesAndSaysSoOnce) {
+    fs::create_directories(Profile().parent_path());
+    k4test::WriteBytes(Profile(), "[Main]\r\nTopLeftX=5\r\n");
+    ASSERT_EQ(truncate(Profile().c_str(), off_t{64} << 20), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::profile::GetProfileInt("Main", "TopLeftX", 100), 100);
+    EXPECT_EQ(GetPrivateProfileString("Main", "TopLeftX", "100", ControlProfileFile()), "100");
+    EXPECT_FALSE(platform::profile::WriteProfileInt("Main", "TopLeftX", 7));
+    EXPECT_EQ(errno, EFBIG);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "XVekK4: the profile \"" + Profile().string() + "\" is larger than 1048576 " +
+                        "bytes and is ignored: settings take their defaults and are not saved\n");
+    EXPECT_EQ(fs::file_size(Profile()), std::uintmax_t{64} << 20);
+    std::string head(20, '\0');
+    std::ifstream(Profile(), std::ios::binary).read(head.data(), 20);
+    EXPECT_EQ(head, "[Main]\r\nTopLeftX=5\r\n");
 }
 
 }  // namespace

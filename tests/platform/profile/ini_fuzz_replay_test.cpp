@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/profile/IniInvariants.h"
+#include "tests/platform/profile/IniInvariants.h"
 
 namespace {
 

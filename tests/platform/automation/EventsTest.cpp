@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/automation/ScriptedPrompts.h"
-#include "tests/automation/TestHelpers.h"
-#include "tests/automation/ToyControl.h"
+#include "tests/platform/automation/TestHelpers.h"
+#include "tests/platform/automation/ToyControl.h"
 
 namespace toy {
 namespace {

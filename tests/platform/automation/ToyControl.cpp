@@ -1,4 +1,4 @@
-#include "tests/automation/ToyControl.h"
+#include "tests/platform/automation/ToyControl.h"
 
 #include <stdexcept>
 

@@ -1,0 +1,48 @@
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/process/ProgramStart.h"
+
+namespace platform {
+namespace {
+
+bool IsOpen(int fd) noexcept {
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+// Opens /dev/null as `fd`, which is closed: open() takes the lowest free number.
+void OccupyWithNull(int fd) noexcept {
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) {
+        dup2(opened, fd);
+        close(opened);
+    }
+}
+
+}  // namespace
+
+ProgramStart PrepareProgram() noexcept {
+    std::signal(SIGXFSZ, SIG_IGN);
+    ProgramStart start;
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (IsOpen(fd)) continue;
+        if (fd == STDOUT_FILENO) start.standardOutputWasClosed = true;
+        OccupyWithNull(fd);
+    }
+    return start;
+}
+
+int StandardOutputError() noexcept {
+    errno = 0;
+    std::cout.flush();
+    const bool failed = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
+}  // namespace platform
