@@ -68,6 +68,8 @@ TEST_F(K4ctlProgram, WindowsCreatesTheFullControlAsTheProfileHasIt) {
     // Each page wrote back the flag it read.
     EXPECT_EQ(GetPrivateProfileString("Shutter", "Is Visible", "none", profile), "0");
     EXPECT_EQ(GetPrivateProfileString("About", "Is Visible", "none", profile), "1");
+}
+
 // Runs k4ctl --json with `arguments` through the shell: `before` runs first in the
 // same shell (a limit), `redirection` applies to k4ctl.
 k4hosttest::ChildResult RunK4ctlInShell(const std::string& before, const std::string& arguments,
