@@ -39,21 +39,9 @@ using platform::profile::GetPrivateProfileInt;
 using platform::profile::GetPrivateProfileString;
 using platform::profile::WritePrivateProfileString;
 
-// Made once and kept to the end of the process: destroyed among the statics, it would
-// outlive those of the windows' libraries.
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "k4tool_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
 class K4toolWindow : public ::testing::Test {
 protected:
-    void SetUp() override { Application(); }
-
+    // The application comes from tests/ui/GuiEnvironment.cpp.
     // The window on the profile as it stands, shown and settled.
     k4tool::MainWindow& Open() {
         window_ = std::make_unique<k4tool::MainWindow>(
