@@ -5,7 +5,9 @@
 // them. The position is that of the client area, without the frame.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include <QMainWindow>
 #include <QPoint>

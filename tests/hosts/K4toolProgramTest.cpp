@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/hosts/ChildProcess.h"
+#include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -47,6 +48,15 @@ TEST(K4toolProgram, RefusesToStartWithoutADisplayOrWithArguments) {
     const auto bogus = RunChild(K4TOOL_PROGRAM, {"--bogus"});
     EXPECT_EQ(bogus.exitStatus, 2);
     EXPECT_NE(bogus.err.find("Try 'k4tool --help'"), std::string::npos) << bogus.err;
+}
+
+TEST(K4toolProgram, StartsOffscreenOnTheCameraAndShowsItsWindow) {
+    const k4test::IsolatedEnvironment environment;
+    const k4test::SimulatedCameraOnPort camera(environment, 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const auto run = RunChild(K4TOOL_PROGRAM, {"--quit-when-shown"});
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(run.out, "shown\n");
 }
 
 }  // namespace

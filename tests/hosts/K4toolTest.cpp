@@ -13,6 +13,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,9 @@ using platform::profile::GetPrivateProfileInt;
 using platform::profile::GetPrivateProfileString;
 using platform::profile::WritePrivateProfileString;
 
-// Made once and kept to the end of the process: destroyed among the statics, it would
-// outlive those of the windows' libraries.
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "k4tool_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
-
 class K4toolWindow : public ::testing::Test {
 protected:
-    void SetUp() override { Application(); }
-
+    // The application comes from tests/ui/GuiEnvironment.cpp.
     // The window on the profile as it stands, shown and settled.
     k4tool::MainWindow& Open() {
         window_ = std::make_unique<k4tool::MainWindow>(
@@ -130,6 +119,17 @@ TEST_F(K4toolWindow, HelpOpensTheManualsContentsThroughTheDesktop) {
     ASSERT_EQ(desktop_.opened.size(), 1u);
     EXPECT_TRUE(desktop_.opened[0].starts_with("address file:///")) << desktop_.opened[0];
     EXPECT_TRUE(desktop_.opened[0].ends_with("/docs/manual/index.html")) << desktop_.opened[0];
+
+    // F1 on the control's toolbar panel opens the contents once, not once for the panel
+    // and once more for the host's menu.
+    desktop_.opened.clear();
+    QApplication::setActiveWindow(&window);
+    ASSERT_NE(window.controlWindow(), nullptr);
+    QWidget* panel = window.controlWindow()->findChild<QWidget*>();
+    ASSERT_NE(panel, nullptr);
+    panel->setFocus();
+    QTest::keyClick(window.windowHandle(), Qt::Key_F1);
+    EXPECT_EQ(desktop_.opened.size(), 1u) << ::testing::PrintToString(desktop_.opened);
 }
 
 TEST_F(K4toolWindow, ListsTheEventsOfACallUnderIt) {
