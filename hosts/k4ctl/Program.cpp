@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -209,7 +210,12 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
         "windows",
         "Create the full control, with its tool windows (offscreen without a display), as "
         "the operator's program does: it reads the profile and opens its port at once.");
-    parser.addOptions({json, keepGoing, describe, windows});
+    const QCommandLineOption trace(
+        "trace",
+        "Append every line sent to the camera and every byte received to FILE, with "
+        "timestamps (the wire trace, as VEKK4_TRACE=FILE gives it).",
+        "FILE");
+    parser.addOptions({json, keepGoing, describe, windows, trace});
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addPositionalArgument("CALL", "A property or method call, or - for standard input.",
@@ -233,7 +239,8 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
                         .describe = parser.isSet(describe),
                         .fromStdin = false,
                         .calls = {},
-                        .windows = parser.isSet(windows)};
+                        .windows = parser.isSet(windows),
+                        .traceFile = parser.value(trace).toStdString()};
         TakeCalls(parser.positionalArguments(), options);
         return {std::move(options)};
     } catch (const UsageOfCommandLine& error) {
@@ -310,6 +317,8 @@ int Main(int argc, char** argv, const ControlFactories& factories) {
     ExitStatus status = commandLine.exitStatus;
     if (commandLine.options) {
         const Options& options = *commandLine.options;
+        // The camera link reads it at its first exchange, which comes after this.
+        if (!options.traceFile.empty()) setenv("VEKK4_TRACE", options.traceFile.c_str(), 1);
         status = Run(options, options.windows ? factories.withWindows : factories.windowless,
                      std::cin, std::cout, std::cerr);
     }

@@ -4,6 +4,7 @@
 //                                           as it comes
 //   k4ctl [--json] --describe               the control's interfaces
 //   --windows                               the full control, with its windows
+//   --trace FILE                            the wire trace of the camera link into FILE
 #pragma once
 
 #include <functional>
@@ -29,6 +30,7 @@ struct Options {
     bool fromStdin = false;
     std::vector<std::string> calls;  // 8-bit, as given
     bool windows = false;            // the full control, with its windows
+    std::string traceFile;           // VEKK4_TRACE for this run; empty: as the environment has it
 };
 
 // How k4ctl makes its control: by default without windows, so that nothing connects
