@@ -62,6 +62,7 @@ const automation::ControlDescription& XVekK4ControlDescription() {
         .eventInterface = kEventInterface,
         .predefinedStrings = kPredefinedStrings,
         .persistedVersion = {1, 0},
+        .typeLibrary = &kTypeLibrary,
     };
     return description;
 }

@@ -1,7 +1,14 @@
 // k4ctl: the command-line automation host of the XVekK4 camera control.
+#include <iostream>
+
+#include "control/XVekK4Guids.h"
+#include "hosts/activation/ControlActivation.h"
 #include "hosts/k4ctl/Program.h"
-#include "module/XVekK4Module.h"
 
 int main(int argc, char** argv) {
-    return k4ctl::Main(argc, argv, xvekk4::CreateControl);
+    const auto createControl = [](automation::PromptService& prompts) {
+        return k4host::CreateControlByProgId(xvekk4::kControlProgId, prompts, "k4ctl", std::cerr);
+    };
+    const auto moduleVersion = [] { return k4host::DescribeServingModule(xvekk4::kControlProgId); };
+    return k4ctl::Main(argc, argv, createControl, moduleVersion);
 }

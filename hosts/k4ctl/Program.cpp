@@ -76,6 +76,14 @@ void TakeCalls(const QStringList& positional, Options& options) {
     }
 }
 
+void PrintModuleVersion(const ModuleVersion& moduleVersion, std::ostream& out, std::ostream& err) {
+    try {
+        out << moduleVersion() << std::flush;
+    } catch (const std::exception& error) {
+        err << "k4ctl: cannot find the control's module: " << error.what() << '\n' << std::flush;
+    }
+}
+
 bool IsBlankOrComment(std::string_view line) {
     const auto first = line.find_first_not_of(" \t");
     return first == std::string_view::npos || line[first] == '#';
@@ -179,8 +187,8 @@ private:
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out,
-                             std::ostream& err) {
+CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out, std::ostream& err,
+                             const ModuleVersion& moduleVersion) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QCommandLineOption json("json", "Print one JSON object per line instead of text.");
@@ -203,6 +211,7 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
         }
         if (parser.isSet(version)) {
             out << "k4ctl " << kVersion << '\n' << std::flush;
+            if (moduleVersion) PrintModuleVersion(moduleVersion, out, err);
             return {};
         }
         Options options{.json = parser.isSet(json),
@@ -240,15 +249,17 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
     return runner.summary().exitStatus();
 }
 
-int Main(int argc, char** argv, const ControlFactory& createControl) {
+int Main(int argc, char** argv, const ControlFactory& createControl,
+         const ModuleVersion& moduleVersion) {
     // The parser's help names the program through the application object.
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName("k4ctl");
     QCoreApplication::setApplicationVersion(kVersion);
     // Qt took the locale from the environment; numbers keep the C notation, as Qt advises.
     std::setlocale(LC_NUMERIC, "C");
-    const CommandLine commandLine = ParseCommandLine(
-        std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr);
+    const CommandLine commandLine =
+        ParseCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout,
+                         std::cerr, moduleVersion);
     if (!commandLine.options) return static_cast<int>(commandLine.exitStatus);
     return static_cast<int>(
         Run(*commandLine.options, createControl, std::cin, std::cout, std::cerr));

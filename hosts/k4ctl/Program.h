@@ -5,6 +5,7 @@
 //   k4ctl [--json] --describe               the control's interfaces
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <span>
@@ -25,6 +26,10 @@ struct Options {
     std::vector<std::string> calls;  // 8-bit, as given
 };
 
+// The lines that --version prints after k4ctl's own: the module's version and file.
+// Throws std::exception when the module cannot be found.
+using ModuleVersion = std::function<std::string()>;
+
 // Options to run, or the status to exit with at once (--help, --version, a command line
 // that was refused, each already reported on `out` or `err`).
 struct CommandLine {
@@ -33,8 +38,8 @@ struct CommandLine {
 };
 
 // `arguments` includes the program's name. Arguments are taken byte for byte.
-CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out,
-                             std::ostream& err);
+CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out, std::ostream& err,
+                             const ModuleVersion& moduleVersion = {});
 
 // Runs the CALLs (or --describe) on one control made by `createControl`: created before
 // the first call, destroyed before the summary. Returns the exit status.
@@ -42,6 +47,7 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
                std::ostream& out, std::ostream& err);
 
 // The whole program on the standard streams.
-int Main(int argc, char** argv, const ControlFactory& createControl);
+int Main(int argc, char** argv, const ControlFactory& createControl,
+         const ModuleVersion& moduleVersion = {});
 
 }  // namespace k4ctl

@@ -34,6 +34,7 @@
 #include "platform/automation/InterfaceDescription.h"
 #include "platform/automation/PromptService.h"
 #include "platform/automation/Status.h"
+#include "platform/automation/TypeLibrary.h"
 #include "platform/automation/Variant.h"
 
 namespace automation {
@@ -69,6 +70,9 @@ struct ControlDescription {
     InterfaceDescription eventInterface = {};  // its members: methods without parameters or result
     std::span<const PredefinedStrings> predefinedStrings = {};
     PersistedVersion persistedVersion = {};
+    // The type library that describes the control's class; none for a control that has
+    // no registered library.
+    const TypeLibraryDescription* typeLibrary = nullptr;
 };
 
 class ControlBase {
@@ -116,6 +120,9 @@ public:
     std::optional<Variant> GetPredefinedValue(DispId dispid, std::uint32_t cookie) const;
 
     PersistedVersion persistedVersion() const noexcept { return description_.persistedVersion; }
+
+    // The library that describes the control's class and interfaces, if it has one.
+    const TypeLibraryDescription* typeLibrary() const noexcept { return description_.typeLibrary; }
 
 protected:
     // Fires an event of the event interface to every connected sink, synchronously and

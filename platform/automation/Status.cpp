@@ -13,8 +13,15 @@ struct StatusEntry {
 
 constexpr std::array kStatusNames{
     StatusEntry{kSOk, "S_OK"},
+    StatusEntry{kSFalse, "S_FALSE"},
     StatusEntry{kENotImpl, "E_NOTIMPL"},
+    StatusEntry{kENoInterface, "E_NOINTERFACE"},
+    StatusEntry{kEPointer, "E_POINTER"},
     StatusEntry{kEFail, "E_FAIL"},
+    StatusEntry{kEOutOfMemory, "E_OUTOFMEMORY"},
+    StatusEntry{kClassEClassNotAvailable, "CLASS_E_CLASSNOTAVAILABLE"},
+    StatusEntry{kSelfRegETypeLib, "SELFREG_E_TYPELIB"},
+    StatusEntry{kSelfRegEClass, "SELFREG_E_CLASS"},
     StatusEntry{kDispEUnknownName, "DISP_E_UNKNOWNNAME"},
     StatusEntry{kDispEMemberNotFound, "DISP_E_MEMBERNOTFOUND"},
     StatusEntry{kDispEParamNotFound, "DISP_E_PARAMNOTFOUND"},
