@@ -1,0 +1,138 @@
+// The dialog-template builder: turns a template of resources/DialogTemplates.h into a
+// widget with its child controls, addressed by control ID.
+//
+// Geometry: dialog units convert with fixed base units of 6 x 13 device-independent
+// pixels, each edge rounded to the nearest pixel (x * 6 / 4, y * 13 / 8), whatever the
+// desktop's font; high-DPI screens scale the whole dialog through the device pixel
+// ratio. Every dialog uses DialogFont() and DialogStyle(), set on the dialog and on each
+// control, never on the application.
+//
+// What each control kind becomes:
+//   group box -> QGroupBox (title only; controls stay children of the dialog)
+//   radio button -> QRadioButton in one exclusive QButtonGroup per radio group
+//   check box -> QCheckBox; push button, default push button -> QPushButton
+//   label -> QLabel (plain text; with mnemonics its buddy is the next control)
+//   edit -> QLineEdit, or QPlainTextEdit when multi-line
+//   drop-down list -> QComboBox; combo box with edit field -> editable QComboBox
+//   list box -> QListWidget; progress bar -> QProgressBar (no text)
+//   icon, bitmap, frame -> QLabel (image, or a grey box)
+//   up-down -> UpDownControl attached to the field before it
+//
+// Placement: every control stands at its template rectangle, except
+//   - drop-down lists and combo boxes: the template height is that of the opened list;
+//     the closed box is ComboBoxHeight() tall and the list shows as many rows as fit;
+//   - icons and bitmaps take their image's size (plus one pixel of border on each side
+//     where the template asks for one), at the rectangle's top-left; without an image
+//     they keep the rectangle;
+//   - an up-down takes the right end of its field's rectangle: the field gives up
+//     UpDownWidth() pixels, the up-down has the field's height.
+//
+// Keyboard and accessibility: tab order is template order, focus by Tab only on tab
+// stops; the arrow keys move within a radio group. Every control has an accessible name:
+// its text without '&'; else its image's description; else (fields, lists, up-downs,
+// images) the label on the same row to its left, or the group box around it; else the
+// template's own name for it.
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+#include "resources/DialogTemplates.h"
+
+class QButtonGroup;
+class QFont;
+class QStyle;
+
+namespace ui {
+
+class UpDownControl;
+
+inline constexpr int kDialogBaseUnitX = 6;
+inline constexpr int kDialogBaseUnitY = 13;
+
+// Dialog units to device-independent pixels, each edge rounded on its own: the width
+// is right edge minus left edge, not the rounded width.
+QRect DialogUnitsToPixels(const resources::DialogRect& rect);
+QSize DialogUnitsToPixels(int cx, int cy);
+
+// Liberation Sans with an 11-pixel em (8 points at 96 DPI, as the platform rounds it).
+QFont DialogFont();
+
+// Qt's built-in "Windows" style, one shared instance owned by the application object;
+// it draws a group box's title on the frame line, as the templates assume. Needs a
+// QApplication.
+QStyle* DialogStyle();
+
+// Height of a closed drop-down list or combo box in the dialog font.
+int ComboBoxHeight();
+
+// Width an up-down takes from its field.
+int UpDownWidth();
+
+// A dialog built from its template. Its size is the template's, its window title the
+// template's caption; a template with the visible style is shown by its creator.
+// Derive from it to give a page its own behaviour.
+class DialogWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    // Builds the template with this ID. Throws std::invalid_argument for an unknown ID.
+    explicit DialogWidget(int templateId, QWidget* parent = nullptr);
+    explicit DialogWidget(const resources::DialogTemplate& dialog, QWidget* parent = nullptr);
+    ~DialogWidget() override;
+
+    const resources::DialogTemplate& Template() const { return dialog_; }
+    int TemplateId() const { return dialog_.id; }
+
+    // The control with this ID, or nullptr (also for kNoControlId).
+    QWidget* Control(int id) const;
+    template <class W>
+    W* ControlAs(int id) const {
+        return qobject_cast<W*>(Control(id));
+    }
+    UpDownControl* UpDown(int id) const;
+
+    // Every control in template order, index for index with Template().controls.
+    const std::vector<QWidget*>& Controls() const { return controls_; }
+
+    // Radio groups are addressed by the ID of the button that starts them. The index is
+    // that of the button that is on, counted from the first; -1 when none is on.
+    // SetRadioGroupIndex(-1) (or an index beyond the group) turns every button off.
+    QButtonGroup* RadioGroup(int firstId) const;
+    int RadioGroupIndex(int firstId) const;
+    void SetRadioGroupIndex(int firstId, int index);
+
+    // Shows an icon or bitmap resource in an image control (0 shows none), resizes the
+    // control to the image as the template's style asks, and names it for accessibility
+    // by the image's description.
+    void SetControlImage(int id, int imageId);
+
+    // Adds a row to a list, combo box or drop-down list as the platform's "add string"
+    // does: at its sorted place when the template says sorted, else at the end.
+    // Returns the row's index, or -1 when `id` is no list.
+    int AddString(int id, const QString& text);
+
+private:
+    void Build();
+    QWidget* CreateControl(const resources::ControlTemplate& control, std::size_t index);
+    void PlaceImage(QWidget* widget, const resources::ControlTemplate& control,
+                    const QPixmap& image);
+    void ConnectBuddies();
+    void SetUpRadioGroups();
+    void SetUpTabOrder();
+    void NameControls();
+
+    const resources::DialogTemplate& dialog_;
+    std::vector<QWidget*> controls_;
+    std::vector<std::pair<int, QButtonGroup*>> radioGroups_;
+};
+
+// Builds the template with this ID as a new widget. Throws std::invalid_argument for
+// an unknown ID.
+std::unique_ptr<DialogWidget> BuildDialog(int templateId, QWidget* parent = nullptr);
+
+}  // namespace ui
