@@ -33,6 +33,9 @@ inline constexpr Guid kClsidOlePropPage2 = {
 inline constexpr Guid kIidClassFactory = {
     0xE71953F1, 0x15AA, 0x43CF, {0xBC, 0x2F, 0xBF, 0x45, 0x29, 0xFD, 0x1D, 0xA0}};
 
+// The control's property-page list: the page that shows and hides the tool windows.
+inline constexpr Guid kPropertyPages[] = {kClsidOlePropPage1};
+
 // The ProgID under which hosts find the control.
 inline constexpr std::string_view kControlProgId = "XVEKK4.XVekK4Ctrl.1";
 

@@ -31,6 +31,7 @@
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/Dispatcher.h"
 #include "platform/automation/EventSink.h"
+#include "platform/automation/Guid.h"
 #include "platform/automation/InterfaceDescription.h"
 #include "platform/automation/PromptService.h"
 #include "platform/automation/Status.h"
@@ -73,6 +74,8 @@ struct ControlDescription {
     // The type library that describes the control's class; none for a control that has
     // no registered library.
     const TypeLibraryDescription* typeLibrary = nullptr;
+    // The class IDs of the property pages that a container's property frame shows.
+    std::span<const Guid> propertyPages = {};
 };
 
 class ControlBase {
@@ -123,6 +126,7 @@ public:
 
     // The library that describes the control's class and interfaces, if it has one.
     const TypeLibraryDescription* typeLibrary() const noexcept { return description_.typeLibrary; }
+    std::span<const Guid> propertyPages() const noexcept { return description_.propertyPages; }
 
 protected:
     // Fires an event of the event interface to every connected sink, synchronously and
