@@ -1,66 +1,572 @@
 #include "ui/dialog/DialogBuilder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFont>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
 #include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
+#include <string>
 
+#include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/UpDownControl.h"
 
 namespace ui {
 namespace {
 
-const resources::DialogTemplate& TemplateById(int templateId) {
-    const resources::DialogTemplate* dialog = resources::FindDialogTemplate(templateId);
+using resources::ControlKind;
+using resources::ControlTemplate;
+using resources::DialogTemplate;
+
+const DialogTemplate& TemplateById(int templateId) {
+    const DialogTemplate* dialog = resources::FindDialogTemplate(templateId);
     if (dialog == nullptr) {
         throw std::invalid_argument("no dialog template " + std::to_string(templateId));
     }
     return *dialog;
 }
 
+// One edge: units * base / divisor, rounded to the nearest pixel, halves away from zero.
+int ScaleEdge(int units, int base, int divisor) {
+    return static_cast<int>(std::lround(static_cast<double>(units) * base / divisor));
+}
+
+// The narrowest a control's font is condensed to make its text fit.
+constexpr int kMinimumFontStretch = 88;
+
+int ScaleX(int units) {
+    return ScaleEdge(units, kDialogBaseUnitX, 4);
+}
+int ScaleY(int units) {
+    return ScaleEdge(units, kDialogBaseUnitY, 8);
+}
+
+QString ToQString(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+bool Has(const ControlTemplate& control, resources::ControlStyles style) {
+    return (control.styles & style) != 0;
+}
+
+bool IsList(ControlKind kind) {
+    return kind == ControlKind::kDropDownList || kind == ControlKind::kComboBox ||
+           kind == ControlKind::kListBox;
+}
+
+// The text a reader hears: mnemonic markers removed ("&&" stays one '&'), blanks at
+// the ends dropped.
+QString SpokenText(const ControlTemplate& control) {
+    QString text = ToQString(control.text);
+    if (!Has(control, resources::kNoPrefix)) {
+        QString spoken;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] == u'&' && i + 1 < text.size()) ++i;
+            spoken += text[i];
+        }
+        text = spoken;
+    }
+    return text.trimmed();
+}
+
+// Rows in an opened list: as many as fit below the closed box in the template height.
+int VisibleRows(const ControlTemplate& control) {
+    const int listHeight = DialogUnitsToPixels(control.rect).height() - ComboBoxHeight();
+    const int rowHeight = QFontMetrics(DialogFont()).height() + 2;
+    return std::max(1, listHeight / rowHeight);
+}
+
+QWidget* CreateWidget(const ControlTemplate& control) {
+    const QString text = ToQString(control.text);
+    switch (control.kind) {
+        case ControlKind::kGroupBox: {
+            auto* box = new QGroupBox(text);
+            // Group boxes lie under the controls they frame and let clicks through.
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return box;
+        }
+        case ControlKind::kRadioButton: {
+            auto* radio = new QRadioButton(text);
+            radio->setAutoExclusive(true);  // arrow keys in Qt need it; the group decides
+            return radio;
+        }
+        case ControlKind::kCheckBox:
+            return new QCheckBox(text);
+        case ControlKind::kPushButton:
+        case ControlKind::kDefaultPushButton: {
+            auto* button = new QPushButton(text);
+            button->setAutoDefault(false);
+            button->setDefault(control.kind == ControlKind::kDefaultPushButton);
+            return button;
+        }
+        case ControlKind::kLabel: {
+            auto* label = new QLabel(text);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(
+                (Has(control, resources::kCentered) ? Qt::AlignHCenter : Qt::AlignLeft) |
+                Qt::AlignTop);
+            // Text wraps at word boundaries where the template has room for more lines.
+            label->setWordWrap(control.rect.cy >= 16);
+            return label;
+        }
+        case ControlKind::kEdit: {
+            if (Has(control, resources::kMultiLine)) {
+                auto* edit = new QPlainTextEdit;
+                edit->setReadOnly(Has(control, resources::kReadOnly));
+                edit->setTabChangesFocus(true);
+                edit->setVerticalScrollBarPolicy(Has(control, resources::kVScroll)
+                                                     ? Qt::ScrollBarAlwaysOn
+                                                     : Qt::ScrollBarAlwaysOff);
+                edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+                edit->setLineWrapMode(Has(control, resources::kAutoHScroll)
+                                          ? QPlainTextEdit::NoWrap
+                                          : QPlainTextEdit::WidgetWidth);
+                return edit;
+            }
+            auto* edit = new QLineEdit;
+            edit->setReadOnly(Has(control, resources::kReadOnly));
+            if (Has(control, resources::kCentered)) edit->setAlignment(Qt::AlignCenter);
+            if (Has(control, resources::kDigitsOnly)) {
+                // Typing is limited to digits; text set by the program is not checked.
+                edit->setValidator(new QRegularExpressionValidator(
+                    QRegularExpression(QStringLiteral("[0-9]*")), edit));
+            }
+            return edit;
+        }
+        case ControlKind::kDropDownList:
+        case ControlKind::kComboBox: {
+            auto* combo = new QComboBox;
+            if (control.kind == ControlKind::kComboBox) {
+                combo->setEditable(true);
+                combo->setInsertPolicy(QComboBox::NoInsert);
+            }
+            combo->setMaxVisibleItems(VisibleRows(control));
+            return combo;
+        }
+        case ControlKind::kListBox: {
+            auto* list = new QListWidget;
+            list->setVerticalScrollBarPolicy(
+                Has(control, resources::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+            return list;
+        }
+        case ControlKind::kIcon:
+        case ControlKind::kBitmap: {
+            auto* image = new QLabel;
+            image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            if (Has(control, resources::kBorder)) {
+                image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                image->setLineWidth(1);
+            }
+            return image;
+        }
+        case ControlKind::kFrame: {
+            auto* frame = new QFrame;
+            frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+            frame->setLineWidth(1);
+            QPalette palette = frame->palette();
+            palette.setColor(QPalette::WindowText, QColor(128, 128, 128));
+            frame->setPalette(palette);
+            frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return frame;
+        }
+        case ControlKind::kProgressBar: {
+            auto* bar = new QProgressBar;
+            bar->setRange(0, 100);
+            bar->setValue(0);
+            bar->setTextVisible(false);
+            return bar;
+        }
+        case ControlKind::kUpDown:
+            return new UpDownControl;
+    }
+    return new QWidget;
+}
+
+Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
+    switch (control.kind) {
+        case ControlKind::kGroupBox:
+        case ControlKind::kLabel:
+        case ControlKind::kIcon:
+        case ControlKind::kBitmap:
+        case ControlKind::kFrame:
+        case ControlKind::kProgressBar:
+        case ControlKind::kUpDown:
+            return Qt::NoFocus;
+        default:
+            return Has(control, resources::kTabStop) ? Qt::StrongFocus : Qt::ClickFocus;
+    }
+}
+
+bool Contains(const resources::DialogRect& outer, const resources::DialogRect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y < outer.y + outer.cy;
+}
+
+// The label on the same row to the left of a control, else the smallest group box
+// around it; nullptr when there is neither.
+const ControlTemplate* NamingControl(std::span<const ControlTemplate> controls,
+                                     const ControlTemplate& control) {
+    const resources::DialogRect& r = control.rect;
+    const int rowHeight = IsList(control.kind) ? std::min(r.cy, 14) : r.cy;
+    const ControlTemplate* best = nullptr;
+    for (const ControlTemplate& label : controls) {
+        if (label.kind != ControlKind::kLabel || label.text.empty()) continue;
+        const int middle = label.rect.y + label.rect.cy / 2;
+        const int right = label.rect.x + label.rect.cx;
+        if (middle < r.y || middle > r.y + rowHeight || right > r.x + 2) continue;
+        if (best == nullptr || right > best->rect.x + best->rect.cx) best = &label;
+    }
+    if (best != nullptr) return best;
+    for (const ControlTemplate& box : controls) {
+        if (box.kind != ControlKind::kGroupBox || !Contains(box.rect, r)) continue;
+        if (best == nullptr || box.rect.cx * box.rect.cy < best->rect.cx * best->rect.cy) {
+            best = &box;
+        }
+    }
+    return best;
+}
+
+// The width a control has for its text on one line.
+int TextRoom(QWidget* widget, ControlKind kind) {
+    QStyleOptionButton option;
+    option.initFrom(widget);
+    switch (kind) {
+        case ControlKind::kRadioButton:
+            return widget->style()
+                ->subElementRect(QStyle::SE_RadioButtonContents, &option, widget)
+                .width();
+        case ControlKind::kCheckBox:
+            return widget->style()
+                ->subElementRect(QStyle::SE_CheckBoxContents, &option, widget)
+                .width();
+        case ControlKind::kPushButton:
+        case ControlKind::kDefaultPushButton:
+            return widget->style()
+                ->subElementRect(QStyle::SE_PushButtonContents, &option, widget)
+                .width();
+        case ControlKind::kLabel:
+            return widget->contentsRect().width();
+        default:
+            return -1;
+    }
+}
+
+// Condenses a control's font, a step at a time down to kMinimumFontStretch, until its
+// text fits on one line: the dialog font is a little wider than the one the templates
+// were laid out in, and a few texts had no pixel to spare.
+void FitText(QWidget* widget, const ControlTemplate& control) {
+    const int room = TextRoom(widget, control.kind);
+    const QString text = SpokenText(control);
+    if (room < 0 || text.isEmpty()) return;
+    QFont font = widget->font();
+    while (QFontMetrics(font).horizontalAdvance(text) > room &&
+           font.stretch() > kMinimumFontStretch) {
+        font.setStretch(font.stretch() - 1);
+    }
+    if (font != widget->font()) widget->setFont(font);
+}
+
 }  // namespace
 
-QRect DialogUnitsToPixels(const resources::DialogRect&) {
-    return {};
+QRect DialogUnitsToPixels(const resources::DialogRect& rect) {
+    const int left = ScaleX(rect.x);
+    const int top = ScaleY(rect.y);
+    return {QPoint(left, top),
+            QSize(ScaleX(rect.x + rect.cx) - left, ScaleY(rect.y + rect.cy) - top)};
 }
-QSize DialogUnitsToPixels(int, int) {
-    return {};
+
+QSize DialogUnitsToPixels(int cx, int cy) {
+    return {ScaleX(cx), ScaleY(cy)};
 }
+
 QFont DialogFont() {
-    return {};
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(11);
+    font.setStretch(kDialogFontStretch);
+    return font;
 }
+
 QStyle* DialogStyle() {
-    return nullptr;
+    static QPointer<QStyle> style;
+    if (style.isNull()) {
+        style = QStyleFactory::create(QStringLiteral("Windows"));
+        if (style.isNull())
+            style = QApplication::style();
+        else
+            style->setParent(qApp);
+    }
+    return style;
 }
+
 int ComboBoxHeight() {
-    return 0;
-}
-int UpDownWidth() {
-    return 0;
+    return QFontMetrics(DialogFont()).height() + 8;
 }
 
 DialogWidget::DialogWidget(int templateId, QWidget* parent)
     : DialogWidget(TemplateById(templateId), parent) {}
+
 DialogWidget::DialogWidget(const resources::DialogTemplate& dialog, QWidget* parent)
-    : QWidget(parent), dialog_(dialog) {}
+    : QWidget(parent), dialog_(dialog) {
+    Build();
+}
+
 DialogWidget::~DialogWidget() = default;
-QWidget* DialogWidget::Control(int) const {
+
+void DialogWidget::Build() {
+    setStyle(DialogStyle());
+    setFont(DialogFont());
+    setAutoFillBackground(true);
+    setFixedSize(DialogUnitsToPixels(dialog_.cx, dialog_.cy));
+    setWindowTitle(ToQString(dialog_.caption));
+    if (!dialog_.caption.empty()) setAccessibleName(windowTitle());
+
+    controls_.reserve(dialog_.controls.size());
+    for (std::size_t i = 0; i < dialog_.controls.size(); ++i) {
+        controls_.push_back(CreateControl(dialog_.controls[i], i));
+    }
+    // Group boxes and frames lie beneath every other control, whatever their order.
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlKind kind = dialog_.controls[i].kind;
+        if (kind == ControlKind::kGroupBox || kind == ControlKind::kFrame) controls_[i]->lower();
+    }
+    ConnectBuddies();
+    SetUpRadioGroups();
+    SetUpTabOrder();
+    NameControls();
+}
+
+QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, std::size_t index) {
+    QWidget* widget = CreateWidget(control);
+    widget->setParent(this);
+    widget->setStyle(DialogStyle());
+    widget->setObjectName(control.id == resources::kNoControlId
+                              ? QStringLiteral("control%1").arg(index)
+                              : QStringLiteral("id%1").arg(control.id));
+    widget->setProperty("controlId", control.id);
+    widget->setFocusPolicy(FocusPolicyOf(control));
+    widget->setGeometry(DialogUnitsToPixels(control.rect));
+    if (IsList(control.kind) && control.kind != ControlKind::kListBox) {
+        widget->setFixedHeight(ComboBoxHeight());
+    }
+    if (control.imageId != 0) PlaceImage(widget, control, ResourceImage(control.imageId));
+    FitText(widget, control);
+    if (Has(control, resources::kHidden)) widget->setHidden(true);
+    if (Has(control, resources::kDisabled)) widget->setEnabled(false);
+    return widget;
+}
+
+void DialogWidget::PlaceImage(QWidget* widget, const resources::ControlTemplate& control,
+                              const QPixmap& image) {
+    auto* label = qobject_cast<QLabel*>(widget);
+    if (label == nullptr) return;
+    label->setPixmap(image);
+    if (image.isNull()) return;
+    const int border = 2 * label->frameWidth();
+    const QSize size = image.deviceIndependentSize().toSize() + QSize(border, border);
+    label->setGeometry(QRect(DialogUnitsToPixels(control.rect).topLeft(), size));
+}
+
+void DialogWidget::ConnectBuddies() {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlTemplate& control = dialog_.controls[i];
+        if (control.kind == ControlKind::kUpDown) {
+            // The templates put every up-down right after its field (checked at compile
+            // time), so controls_[i - 1] is that field.
+            static_cast<UpDownControl*>(controls_[i])
+                ->SetBuddy(qobject_cast<QLineEdit*>(controls_[i - 1]));
+        } else if (control.kind == ControlKind::kLabel && !Has(control, resources::kNoPrefix) &&
+                   i + 1 < controls_.size()) {
+            // A mnemonic of a label moves the focus to the control after it.
+            static_cast<QLabel*>(controls_[i])->setBuddy(controls_[i + 1]);
+        }
+    }
+}
+
+void DialogWidget::SetUpRadioGroups() {
+    QButtonGroup* group = nullptr;
+    std::vector<QAbstractButton*> buttons;
+    const auto finish = [&] {
+        if (group == nullptr) return;
+        // Tab reaches a group at its button that is on, or at its first when none is.
+        const auto updateTabStop = [buttons = buttons] {
+            const bool anyOn = std::any_of(buttons.begin(), buttons.end(),
+                                           [](QAbstractButton* b) { return b->isChecked(); });
+            for (std::size_t i = 0; i < buttons.size(); ++i) {
+                const bool stop = anyOn ? buttons[i]->isChecked() : i == 0;
+                buttons[i]->setFocusPolicy(stop ? Qt::StrongFocus : Qt::ClickFocus);
+            }
+        };
+        connect(group, &QButtonGroup::buttonToggled, this, updateTabStop);
+        updateTabStop();
+        group = nullptr;
+        buttons.clear();
+    };
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlTemplate& control = dialog_.controls[i];
+        if (control.kind != ControlKind::kRadioButton) {
+            finish();
+            continue;
+        }
+        if (Has(control, resources::kGroup) || group == nullptr) {
+            finish();
+            group = new QButtonGroup(this);
+            group->setExclusive(true);
+            radioGroups_.emplace_back(control.id, group);
+        }
+        auto* button = static_cast<QAbstractButton*>(controls_[i]);
+        group->addButton(button, static_cast<int>(buttons.size()));
+        buttons.push_back(button);
+        button->installEventFilter(this);
+    }
+    finish();
+}
+
+void DialogWidget::SetUpTabOrder() {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : controls_) {
+        if (widget->focusPolicy() == Qt::NoFocus) continue;
+        if (previous != nullptr) setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+void DialogWidget::NameControls() {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlTemplate& control = dialog_.controls[i];
+        QString name = SpokenText(control);
+        if (name.isEmpty() && control.imageId != 0) {
+            name = ResourceImageDescription(control.imageId);
+        }
+        if (name.isEmpty() && !control.accessibleName.empty()) {
+            name = ToQString(control.accessibleName);
+        }
+        if (name.isEmpty()) {
+            const ControlTemplate& named =
+                control.kind == ControlKind::kUpDown ? dialog_.controls[i - 1] : control;
+            if (const ControlTemplate* naming = NamingControl(dialog_.controls, named)) {
+                name = SpokenText(*naming);
+            }
+        }
+        // Texts of buttons and labels reach accessibility by themselves and follow every
+        // change; the name is set where the control has no text of its own.
+        if (control.text.empty()) controls_[i]->setAccessibleName(name);
+    }
+}
+
+bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    int direction = 0;
+    if (key == Qt::Key_Down || key == Qt::Key_Right) direction = 1;
+    if (key == Qt::Key_Up || key == Qt::Key_Left) direction = -1;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (direction == 0 || button == nullptr || button->group() == nullptr) {
+        return QWidget::eventFilter(watched, event);
+    }
+    // Arrow keys move round the radio group in template order and turn the button on,
+    // skipping buttons that are disabled or hidden.
+    const QList<QAbstractButton*> buttons = button->group()->buttons();
+    const auto count = buttons.size();
+    qsizetype index = buttons.indexOf(button);
+    for (qsizetype n = 1; n < count; ++n) {
+        QAbstractButton* next = buttons[((index + direction * n) % count + count) % count];
+        if (next->isEnabled() && next->isVisibleTo(this)) {
+            next->setFocus(Qt::TabFocusReason);
+            next->click();
+            break;
+        }
+    }
+    return true;
+}
+
+QWidget* DialogWidget::Control(int id) const {
+    if (id == resources::kNoControlId) return nullptr;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (dialog_.controls[i].id == id) return controls_[i];
+    }
     return nullptr;
 }
+
 UpDownControl* DialogWidget::UpDown(int id) const {
     return ControlAs<UpDownControl>(id);
 }
-QButtonGroup* DialogWidget::RadioGroup(int) const {
+
+QButtonGroup* DialogWidget::RadioGroup(int firstId) const {
+    for (const auto& [id, group] : radioGroups_) {
+        if (id == firstId) return group;
+    }
     return nullptr;
 }
-int DialogWidget::RadioGroupIndex(int) const {
-    return -1;
+
+int DialogWidget::RadioGroupIndex(int firstId) const {
+    QButtonGroup* group = RadioGroup(firstId);
+    return group == nullptr ? -1 : group->checkedId();
 }
-void DialogWidget::SetRadioGroupIndex(int, int) {}
-void DialogWidget::SetControlImage(int, int) {}
-int DialogWidget::AddString(int, const QString&) {
-    return -1;
+
+void DialogWidget::SetRadioGroupIndex(int firstId, int index) {
+    QButtonGroup* group = RadioGroup(firstId);
+    if (group == nullptr) return;
+    if (QAbstractButton* on = group->button(index)) {
+        on->setChecked(true);
+        return;
+    }
+    // An exclusive group refuses to turn its last button off.
+    group->setExclusive(false);
+    for (QAbstractButton* button : group->buttons())
+        button->setChecked(false);
+    group->setExclusive(true);
+}
+
+void DialogWidget::SetControlImage(int id, int imageId) {
+    const resources::ControlTemplate* control = resources::FindControl(dialog_, id);
+    QWidget* widget = Control(id);
+    if (control == nullptr || widget == nullptr) return;
+    PlaceImage(widget, *control, imageId == 0 ? QPixmap() : ResourceImage(imageId));
+    const QString description = ResourceImageDescription(imageId);
+    widget->setAccessibleName(description.isEmpty() ? ToQString(control->accessibleName)
+                                                    : description);
+}
+
+int DialogWidget::AddString(int id, const QString& text) {
+    const resources::ControlTemplate* control = resources::FindControl(dialog_, id);
+    if (control == nullptr || !IsList(control->kind)) return -1;
+    // The row before which the text goes: the end, or its sorted place.
+    const auto rowFor = [&](int count, auto textAt) {
+        if (!Has(*control, resources::kSorted)) return count;
+        int row = 0;
+        while (row < count && QString::compare(text, textAt(row), Qt::CaseInsensitive) >= 0)
+            ++row;
+        return row;
+    };
+    if (auto* combo = ControlAs<QComboBox>(id)) {
+        const int row = rowFor(combo->count(), [combo](int r) { return combo->itemText(r); });
+        combo->insertItem(row, text);
+        return row;
+    }
+    auto* list = ControlAs<QListWidget>(id);
+    const int row = rowFor(list->count(), [list](int r) { return list->item(r)->text(); });
+    list->insertItem(row, text);
+    return row;
 }
 
 std::unique_ptr<DialogWidget> BuildDialog(int templateId, QWidget* parent) {

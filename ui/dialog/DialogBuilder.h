@@ -24,8 +24,8 @@
 //   - icons and bitmaps take their image's size (plus one pixel of border on each side
 //     where the template asks for one), at the rectangle's top-left; without an image
 //     they keep the rectangle;
-//   - an up-down takes the right end of its field's rectangle: the field gives up
-//     UpDownWidth() pixels, the up-down has the field's height.
+//   - an up-down takes the right end of its field's rectangle: the field gives up the
+//     up-down's template width, the up-down takes the field's height.
 //
 // Keyboard and accessibility: tab order is template order, focus by Tab only on tab
 // stops; the arrow keys move within a radio group. Every control has an accessible name:
@@ -59,7 +59,12 @@ inline constexpr int kDialogBaseUnitY = 13;
 QRect DialogUnitsToPixels(const resources::DialogRect& rect);
 QSize DialogUnitsToPixels(int cx, int cy);
 
-// Liberation Sans with an 11-pixel em (8 points at 96 DPI, as the platform rounds it).
+// Liberation Sans with an 11-pixel em (8 points at 96 DPI, as the platform rounds it),
+// condensed to kDialogFontStretch percent: at its natural width it runs a few percent
+// wider than the font the templates were laid out in, and labels such as "Manual Gain
+// Level" would not fit. A control whose text still does not fit gets its own font
+// condensed a little further.
+inline constexpr int kDialogFontStretch = 95;
 QFont DialogFont();
 
 // Qt's built-in "Windows" style, one shared instance owned by the application object;
@@ -69,9 +74,6 @@ QStyle* DialogStyle();
 
 // Height of a closed drop-down list or combo box in the dialog font.
 int ComboBoxHeight();
-
-// Width an up-down takes from its field.
-int UpDownWidth();
 
 // A dialog built from its template. Its size is the template's, its window title the
 // template's caption; a template with the visible style is shown by its creator.
@@ -115,6 +117,10 @@ public:
     // does: at its sorted place when the template says sorted, else at the end.
     // Returns the row's index, or -1 when `id` is no list.
     int AddString(int id, const QString& text);
+
+protected:
+    // Moves the arrow keys round a radio group, as the platform's dialogs do.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Build();

@@ -1,18 +1,108 @@
 #include "ui/dialog/ResourceImages.h"
 
-namespace ui {
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QScreen>
+#include <QSvgRenderer>
 
-QPixmap ResourceImage(int) {
-    return {};
+#include <algorithm>
+#include <string_view>
+
+// The resource file compiled into the static library registers itself only when asked.
+static void InitImageResources() {
+    Q_INIT_RESOURCE(images);
 }
-QIcon ResourceIcon(int) {
-    return {};
+
+namespace ui {
+namespace {
+
+struct ImageEntry {
+    int id;
+    std::string_view file;  // under :/k4/images/
+    int width;
+    int height;
+    std::string_view description;
+};
+
+constexpr ImageEntry kImages[] = {
+    {kToolboxBitmap, "toolbox.svg", 16, 15, "XVekK4 Control"},
+    {kToolBarBitmap, "toolbar.svg", 48, 15, "Tool windows"},
+    {kSendingIcon, "sending.svg", 32, 32, "Sending"},
+    {kReceivingIcon, "receiving.svg", 32, 32, "Receiving"},
+    {kOnlineIcon, "online.svg", 32, 32, "On-line"},
+    {kOfflineIcon, "offline.svg", 32, 32, "Off-line"},
+    {kCameraFamilyBitmap, "camera-family.svg", 200, 150, "RM-K4 cameras"},
+    {kProgramIcon, "program.svg", 32, 32, "RM-K4 Camera Control Tool"},
+    {kSynchronizedIcon, "synchronized.svg", 32, 32, "Synchronized"},
+    {kNotSynchronizedIcon, "not-synchronized.svg", 32, 32, "Not Synchronized"},
+    {kOpenFolderBitmap, "open-folder.svg", 16, 16, "Open folder"},
+    {kDisketteBitmap, "diskette.svg", 16, 16, "Diskette"},
+    {kHandCursor, "hand.svg", 32, 32, "Pointing hand"},
+    {kOfflineBarBitmap, "offline-bar.svg", 350, 3, "Off-line"},
+    {kOnlineBarBitmap, "online-bar.svg", 350, 3, "On-line"},
+    {kErrorBitmap, "error.svg", 18, 18, "Error"},
+};
+
+// The tip of the hand's index finger.
+constexpr QPoint kHandHotSpot(9, 1);
+
+const ImageEntry* FindImage(int id) {
+    const auto* it = std::find_if(std::begin(kImages), std::end(kImages),
+                                  [id](const ImageEntry& e) { return e.id == id; });
+    return it == std::end(kImages) ? nullptr : it;
 }
-QCursor ResourceCursor(int) {
-    return QCursor(Qt::ArrowCursor);
+
+qreal ScreenPixelRatio() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen == nullptr ? 1.0 : screen->devicePixelRatio();
 }
-QString ResourceImageDescription(int) {
-    return {};
+
+}  // namespace
+
+QPixmap ResourceImage(int id) {
+    const ImageEntry* entry = FindImage(id);
+    if (entry == nullptr) return {};
+    static const bool registered = [] {
+        InitImageResources();
+        return true;
+    }();
+    (void)registered;
+
+    const qreal ratio = ScreenPixelRatio();
+    const QString key = QStringLiteral("k4image/%1@%2").arg(id).arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) return pixmap;
+
+    const QSize size(entry->width, entry->height);
+    pixmap = QPixmap(size * ratio);
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(
+        QStringLiteral(":/k4/images/") +
+        QString::fromLatin1(entry->file.data(), static_cast<qsizetype>(entry->file.size())));
+    QPainter painter(&pixmap);
+    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+QIcon ResourceIcon(int id) {
+    const QPixmap pixmap = ResourceImage(id);
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+QCursor ResourceCursor(int id) {
+    if (id != kHandCursor) return QCursor(Qt::ArrowCursor);
+    return QCursor(ResourceImage(id), kHandHotSpot.x(), kHandHotSpot.y());
+}
+
+QString ResourceImageDescription(int id) {
+    const ImageEntry* entry = FindImage(id);
+    if (entry == nullptr) return {};
+    return QString::fromLatin1(entry->description.data(),
+                               static_cast<qsizetype>(entry->description.size()));
 }
 
 }  // namespace ui
