@@ -54,7 +54,8 @@ TEST_F(ModuleExports, RegisterThenUnregisterLeavesNoClassOfTheModuleAndNoProgId)
               std::filesystem::canonical(XVEKK4_MODULE));
 
     ASSERT_EQ(DllUnregisterServer(), automation::kSOk);
-    for (const auto& [key, value] : Registry().entries())
+    const platform::registry::RegistryTree left = Registry();
+    for (const auto& [key, value] : left.entries())
         ADD_FAILURE() << "left behind: " << key << "=" << value;
 }
 
