@@ -74,6 +74,13 @@ CXVekCamCtrl::CXVekCamCtrl(automation::PromptService& prompts)
     SetProgressWindowFactory(nullptr);
 }
 
+CXVekCamCtrl::~CXVekCamCtrl() {
+    // The pages' windows go first, while the control they reach still stands; the
+    // hooks then find no page.
+    windows_.reset();
+    pages_ = {};
+}
+
 void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
     if (!factory) factory = [] { return std::make_unique<HeadlessProgressWindow>(); };
     progressWindowFactory_ = std::move(factory);
@@ -331,6 +338,78 @@ void CXVekCamCtrl::SetShowFlag(ToolWindow window, bool show) {
     // A profile that cannot be written costs only the window's visibility next time.
     static_cast<void>(profile::WritePrivateProfileString(
         kShowFlagSections[index], kIsVisibleKey, show ? "1" : "0", profile::ControlProfileFile()));
+    if (applied_) ApplyShowFlag(index);
+}
+
+// ---- Lifecycle.
+
+void CXVekCamCtrl::AttachWindows(std::unique_ptr<ControlWindows> windows) {
+    if (windows_) throw std::logic_error("the control has its windows already");
+    windows_ = std::move(windows);
+    pages_ = windows_->Pages();
+    SetProgressWindowFactory(windows_->ProgressWindows());
+    CreateToolWindows(false);
+}
+
+void CXVekCamCtrl::CreateToolWindows(bool alwaysOnTop) {
+    // Communication last, so that the camera stays offline while the other pages
+    // restore their state.
+    constexpr ToolWindow kCreationOrder[] = {ToolWindow::kCameraControl, ToolWindow::kAbout,
+                                             ToolWindow::kCommunication};
+    for (const ToolWindow window : kCreationOrder) {
+        windows_->Frame(static_cast<std::size_t>(window)).CreateWithPage(alwaysOnTop);
+    }
+}
+
+int CXVekCamCtrl::OnCreate() {
+    if (!windows_) return 0;
+    ToolBarPanel& panel = windows_->Panel();
+    if (!panel.CreateWindow()) return -1;
+    for (std::size_t i = 0; i < kToolWindowCount; ++i)
+        panel.SetButtonChecked(i, showFlags_[i]);
+    windows_->InstallMessageHook();
+    ApplyShowFlagsOnce();
+    return 0;
+}
+
+void CXVekCamCtrl::OnDestroy() {
+    if (!windows_) return;
+    windows_->RemoveMessageHook();
+    windows_->Panel().DestroyWindow();
+}
+
+std::optional<DesignTimePicture> CXVekCamCtrl::OnDraw(PixelRect bounds) {
+    ApplyShowFlagsOnce();
+    if (windows_ && windows_->Panel().WindowExists()) {
+        windows_->Panel().MoveTo(bounds);
+        return std::nullopt;
+    }
+    return DesignTimePictureOf(bounds);
+}
+
+bool CXVekCamCtrl::OnCommand(int commandId) {
+    const auto* found = std::ranges::find(kToolWindowCommands, commandId);
+    if (found == std::end(kToolWindowCommands)) return false;
+    const auto index = static_cast<std::size_t>(found - std::begin(kToolWindowCommands));
+    SetShowFlag(index, !showFlags_[index]);
+    return true;
+}
+
+void CXVekCamCtrl::ApplyShowFlagsOnce() {
+    if (applied_) return;
+    applied_ = true;
+    for (std::size_t i = 0; i < kToolWindowCount; ++i)
+        ApplyShowFlag(i);
+}
+
+void CXVekCamCtrl::ApplyShowFlag(std::size_t index) {
+    if (!windows_) return;
+    const bool show = showFlags_[index];
+    ToolWindowFrame& frame = windows_->Frame(index);
+    if (frame.WindowExists()) frame.ShowWindow(show);
+    ToolBarPanel& panel = windows_->Panel();
+    if (panel.WindowExists()) panel.SetButtonChecked(index, show);
+    frame.SetPageVisible(show);
 }
 
 std::int16_t CXVekCamCtrl::GetNumericProperty(const NumericProperty& property) const {
@@ -461,9 +540,25 @@ std::int16_t CXVekCamCtrl::GetEEPROMCurrentAreaNo() {
     return ToI2(EEPROMCurrentArea);
 }
 
-std::int16_t CXVekCamCtrl::SetWindowPosTopBottom(std::int32_t) {
-    // Re-creating the tool windows comes with the tool windows.
-    Raise(automation::kENotImpl, StringId::kNotImplemented);
+std::int16_t CXVekCamCtrl::SetWindowPosTopBottom(std::int32_t alwaysOnTop) {
+    // Without a user interface there are no tool windows to re-create, and the
+    // connection is left as it is.
+    if (!windows_) return 0;
+    const bool wasSynchronized = Synchronized != 0;
+    Disconnect();
+    for (std::size_t i = 0; i < kToolWindowCount; ++i) {
+        ToolWindowFrame& frame = windows_->Frame(i);
+        if (!frame.WindowExists()) continue;
+        SetShowFlag(i, false);
+        frame.DestroyWindow();
+    }
+    // The pages initialise again; the Communication page reconnects on the profile's
+    // port.
+    CreateToolWindows(alwaysOnTop != 0);
+    // The camera has not received anything since it was synchronised, so it still is,
+    // but only when the reconnect found it: an off-line camera is never synchronised.
+    OnSynchronizedStatusChanged(wasSynchronized && Online != 0 ? 1 : 0);
+    return 0;
 }
 
 void CXVekCamCtrl::AboutBox() {

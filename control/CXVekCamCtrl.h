@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -17,6 +18,7 @@
 #include "camif/CCamIf.h"
 #include "camif/CameraSetting.h"
 #include "camif/OptionTables.h"
+#include "control/ControlWindows.h"
 #include "control/PortSearch.h"
 #include "control/ToolWindowPages.h"
 #include "platform/automation/ControlBase.h"
@@ -27,6 +29,8 @@ namespace xvekk4 {
 // The tool windows, by the index of their show flag.
 enum class ToolWindow : std::uint8_t { kCameraControl = 0, kCommunication = 1, kAbout = 2 };
 inline constexpr std::size_t kToolWindowCount = 3;
+// The commands of the toolbar buttons, by the same index.
+inline constexpr int kToolWindowCommands[kToolWindowCount] = {32771, 32784, 32785};
 
 // The control's description: interfaces, predefined strings, persisted version. Made on
 // first use, so that a control created while other files' globals are still being
@@ -36,10 +40,12 @@ const automation::ControlDescription& XVekK4ControlDescription();
 class CXVekCamCtrl : public automation::ControlBase, public CCamIf {
 public:
     // `prompts` shows the stock Error event's message box and must outlive the
-    // control. The control starts offline with every show flag false.
+    // control. The control starts offline with every show flag false and without a
+    // user interface: nothing connects until a host asks.
     explicit CXVekCamCtrl(automation::PromptService& prompts);
-    // Closes the camera's port; fires no event and writes nothing to the profile.
-    ~CXVekCamCtrl() override = default;
+    // Destroys the windows, then closes the camera's port; fires no event and writes
+    // nothing to the profile.
+    ~CXVekCamCtrl() override;
 
     // Both bases connect: an event sink here, the camera there.
     using automation::ControlBase::Connect;
@@ -53,9 +59,37 @@ public:
     // display is headless.
     void SetProgressWindowFactory(ProgressWindowFactory factory);
 
+    // ---- Lifecycle of the full control (with its user interface).
+
+    // Completes the construction of a control with a user interface: takes its pages
+    // and progress windows, and creates its tool windows hidden and not top-most, in
+    // the order Camera Control, About, Communication. Each page initialises itself:
+    // it sets its show flag from the profile, the Camera Control page restores the
+    // settings, the Communication page connects on the profile's port. Once only.
+    void AttachWindows(std::unique_ptr<ControlWindows> windows);
+    bool HasWindows() const noexcept { return windows_ != nullptr; }
+    ControlWindows* windows() const noexcept { return windows_.get(); }
+
+    // The control's own window was created: creates the panel, gives its buttons the
+    // show flags, installs the message hook and applies the show flags the first
+    // time. 0, or -1 when the panel cannot be created (nothing else is done then).
+    int OnCreate();
+    // The control's window goes: removes the message hook and the panel's window.
+    void OnDestroy();
+    // Draws into `bounds`: applies the show flags the first time; with the panel's
+    // window, sizes it to the bounds and gives nothing to paint, without it the
+    // design-time picture to paint.
+    std::optional<DesignTimePicture> OnDraw(PixelRect bounds);
+    // A toolbar command: toggles the show flag of its tool window. False for a
+    // command that is not one of kToolWindowCommands.
+    bool OnCommand(int commandId);
+
     bool ShowFlag(ToolWindow window) const noexcept {
         return showFlags_[static_cast<std::size_t>(window)];
     }
+    // Whether the show flags have reached the tool windows (first window creation or
+    // first drawing); from then on every show flag set shows or hides its window.
+    bool ShowFlagsApplied() const noexcept { return applied_; }
 
     // ---- The hooks of CCamIf, in slot order.
     void OnOnlineStatusChanged(int online) override;
@@ -153,6 +187,12 @@ private:
     std::int16_t GetComPort() const;
     void SetComPort(std::int16_t port);
     void SetShowFlag(ToolWindow window, bool show);
+    void SetShowFlag(std::size_t index, bool show) {
+        SetShowFlag(static_cast<ToolWindow>(index), show);
+    }
+    void ApplyShowFlag(std::size_t index);
+    void ApplyShowFlagsOnce();
+    void CreateToolWindows(bool alwaysOnTop);
     std::int16_t GetNumericProperty(const NumericProperty& property) const;
     void SetNumericProperty(const NumericProperty& property, std::int16_t value);
     void SetTextProperty(const TextProperty& property, const std::string& text);
@@ -182,8 +222,11 @@ private:
     void AnnounceSetting(CameraSetting setting);
 
     std::array<bool, kToolWindowCount> showFlags_{};
+    bool applied_ = false;
     ToolWindowPages pages_;
     ProgressWindowFactory progressWindowFactory_;
+    // Last member: its windows and pages go before anything they reach.
+    std::unique_ptr<ControlWindows> windows_;
 };
 
 }  // namespace xvekk4

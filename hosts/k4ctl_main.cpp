@@ -7,7 +7,8 @@
 
 int main(int argc, char** argv) {
     const auto createControl = [](automation::PromptService& prompts) {
-        return k4host::CreateControlByProgId(xvekk4::kControlProgId, prompts, "k4ctl", std::cerr);
+        return k4host::CreateControlByProgId(xvekk4::kControlProgId, {.prompts = prompts}, "k4ctl",
+                                             std::cerr);
     };
     const auto moduleVersion = [] { return k4host::DescribeServingModule(xvekk4::kControlProgId); };
     return k4ctl::Main(argc, argv, createControl, moduleVersion);

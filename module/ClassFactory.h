@@ -12,15 +12,21 @@
 #include <memory>
 
 #include "platform/automation/ControlBase.h"
+#include "platform/automation/DesktopService.h"
 #include "platform/automation/Guid.h"
 #include "platform/automation/PromptService.h"
 #include "platform/automation/Status.h"
 
 namespace xvekk4 {
 
-// What a new control is given by its host.
+// What a new control is given by its host; both services must outlive the control.
 struct ControlCreation {
-    automation::PromptService& prompts;  // must outlive the control
+    automation::PromptService& prompts;
+    // With a desktop service, the full control with its user interface (tool windows,
+    // pages, toolbar panel), which needs a QApplication on the calling thread; its
+    // window comes from xvekk4::CreateControlWindow. Without, the control alone, as
+    // xvekk4::CreateControl makes it.
+    automation::DesktopService* desktop = nullptr;
 };
 
 // A class factory of the module; the module owns it, for the life of the process.

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "control/CXVekCamCtrl.h"
 #include "control/XVekK4Guids.h"
 #include "module/ClassFactory.h"
 #include "module/ModuleRegistration.h"
+#include "module/ModuleUserInterface.h"
 #include "resources/VersionInfo.h"
 
 namespace xvekk4 {
@@ -42,7 +44,10 @@ public:
         control.reset();
         if (kind_ != ClassKind::kControl) return automation::kENoInterface;
         try {
-            control = std::make_unique<CountedControl>(creation.prompts);
+            auto counted = std::make_unique<CountedControl>(creation.prompts);
+            if (creation.desktop)
+                AttachUserInterface(*counted, creation.prompts, *creation.desktop);
+            control = std::move(counted);
             return automation::kSOk;
         } catch (const std::bad_alloc&) {
             return automation::kEOutOfMemory;

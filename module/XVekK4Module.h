@@ -1,10 +1,24 @@
 // The XVekK4 control module as hosts reach it.
+//
+// Two ways to create the control:
+// - CreateControl: the control without its user interface (no tool windows, pages or
+//   toolbar panel), so nothing connects at construction and no Qt application is
+//   needed. What k4ctl creates by default, and any host without windows.
+// - CreateControlWithWindows: the full control, as an operator uses it. Needs a
+//   QApplication on the calling thread, which the control then lives on. Its tool
+//   windows are made hidden at once, each page initialising from the profile (the
+//   Communication page connects on the profile's "ComPort"); CreateControlWindow
+//   then gives it its window inside the host's form, which shows the tool windows
+//   whose "Is Visible" was set.
 #pragma once
 
 #include <memory>
 
 #include "platform/automation/ControlBase.h"
+#include "platform/automation/DesktopService.h"
 #include "platform/automation/PromptService.h"
+
+class QWidget;
 
 namespace xvekk4 {
 
@@ -12,5 +26,18 @@ namespace xvekk4 {
 // message boxes and questions and must outlive the control. The host owns the
 // control; destroying it closes the camera's port and writes nothing to the profile.
 std::unique_ptr<automation::ControlBase> CreateControl(automation::PromptService& prompts);
+
+// Creates the full control with its user interface. `prompts` shows its message
+// boxes, questions and file dialogs, `desktop` opens its documents and the manual;
+// both must outlive the control. Destroying the control destroys its windows first,
+// writing nothing to the profile.
+std::unique_ptr<automation::ControlBase> CreateControlWithWindows(
+    automation::PromptService& prompts, automation::DesktopService& desktop);
+
+// Creates the window of a control made by CreateControlWithWindows as a child of
+// `parent` (175 x 30 pixels, with the toolbar panel) and applies the show flags the
+// first time. Deleting the window is the window's destruction; the host deletes it
+// before or after the control. Null for a control without user interface.
+QWidget* CreateControlWindow(automation::ControlBase& control, QWidget* parent);
 
 }  // namespace xvekk4

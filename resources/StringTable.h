@@ -16,6 +16,10 @@ enum class StringId : std::uint16_t {
     kControlTypeName = 1,
     kPropertyPageTypeName = 203,
     kSecondPropertyPageTypeName = 206,
+    // The toolbar's commands: the button's tooltip, a line feed, its short name.
+    kCameraControlCommand = 32771,
+    kCommunicationCommand = 32784,
+    kAboutCommand = 32785,
     // Errors of the file methods.
     kErrorWritingToFile = 32805,
     kNotAValidIniFile = 32807,  // %s: the file name as the caller gave it

@@ -133,10 +133,9 @@ void SayBuiltInOnce(std::string_view progId, std::string_view hostName,
 
 }  // namespace
 
-std::unique_ptr<automation::ControlBase> CreateControlByProgId(std::string_view progId,
-                                                               automation::PromptService& prompts,
-                                                               std::string_view hostName,
-                                                               std::ostream& diagnostics) {
+std::unique_ptr<automation::ControlBase> CreateControlByProgId(
+    std::string_view progId, const xvekk4::ControlCreation& creation, std::string_view hostName,
+    std::ostream& diagnostics) {
     const Choice choice = ChooseModule(progId);
     if (!choice.registered) SayBuiltInOnce(progId, hostName, choice.module.path, diagnostics);
     void* object = nullptr;
@@ -148,7 +147,7 @@ std::unique_ptr<automation::ControlBase> CreateControlByProgId(std::string_view 
                               std::string(progId) + ": " + StatusText(found));
     auto* factory = static_cast<xvekk4::ClassFactory*>(object);
     std::unique_ptr<automation::ControlBase> control;
-    const HResult created = factory->CreateInstance(xvekk4::ControlCreation{prompts}, control);
+    const HResult created = factory->CreateInstance(creation, control);
     if (automation::Failed(created) || !control)
         throw ActivationError("the class factory of " + module + " cannot create " +
                               std::string(progId) + ": " + StatusText(created));

@@ -34,15 +34,15 @@ struct ServingModule {
     XVekK4VersionInfo version{};
 };
 
-// Creates the control registered under `progId` ("XVEKK4.XVekK4Ctrl.1") with
-// `prompts`, which must outlive it. When the ProgID is not registered, the built-in
+// Creates the control registered under `progId` ("XVEKK4.XVekK4Ctrl.1") with the
+// services of `creation` (with a desktop service, the full control with its windows).
+// When the ProgID is not registered, the built-in
 // module serves, and "<hostName>: ... is not registered; using the module ... was built
 // with: <path>" goes to `diagnostics`, once per process. The registered module stays
 // loaded for the life of the process. Throws ActivationError.
-std::unique_ptr<automation::ControlBase> CreateControlByProgId(std::string_view progId,
-                                                               automation::PromptService& prompts,
-                                                               std::string_view hostName,
-                                                               std::ostream& diagnostics);
+std::unique_ptr<automation::ControlBase> CreateControlByProgId(
+    std::string_view progId, const xvekk4::ControlCreation& creation, std::string_view hostName,
+    std::ostream& diagnostics);
 
 // The module that CreateControlByProgId would use, with its version information.
 // Throws ActivationError.

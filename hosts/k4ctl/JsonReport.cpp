@@ -94,10 +94,6 @@ std::string CoClassLine(const automation::CoClassDescription& coClass) {
         .str();
 }
 
-std::string_view PromptKindName(automation::PromptKind kind) {
-    return kind == automation::PromptKind::kQuestion ? "question" : "message";
-}
-
 }  // namespace
 
 void JsonReport::Event(CallIndex in, const EventRecord& event) {
@@ -117,7 +113,7 @@ void JsonReport::Event(CallIndex in, const EventRecord& event) {
 void JsonReport::Prompt(CallIndex in, const automation::PromptRecord& prompt) {
     WriteLine(json::Object()
                   .Add("in", IndexValue(in))
-                  .Add("prompt", json::Text(PromptKindName(prompt.kind)))
+                  .Add("prompt", json::Text(automation::PromptKindName(prompt.kind)))
                   .Add("text", json::Text(prompt.text))
                   .str());
 }

@@ -24,4 +24,11 @@ Answer ConsolePrompts::AskYesNo(std::string_view text, std::string_view caption)
     return questionAnswer_;
 }
 
+FileDialogResult ConsolePrompts::AskFileName(const FileDialogRequest& request) {
+    reporter_(
+        {request.kind == FileDialogKind::kSave ? PromptKind::kSaveFile : PromptKind::kOpenFile,
+         request.filter, request.defaultExtension, std::nullopt});
+    return FileDialogResult::Cancelled();
+}
+
 }  // namespace automation

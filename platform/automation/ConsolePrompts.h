@@ -1,6 +1,7 @@
 // A prompt service for headless hosts: it never waits for input. Each prompt is
-// reported at once, to a callback or as one line on a stream, and every question gets
-// the answer fixed at construction.
+// reported at once, to a callback or as one line on a stream, every question gets
+// the answer fixed at construction and every file dialog is cancelled. The wait
+// cursor shows nothing.
 #pragma once
 
 #include <functional>
@@ -22,6 +23,9 @@ public:
 
     void ShowMessage(std::string_view text, std::string_view caption) override;
     Answer AskYesNo(std::string_view text, std::string_view caption) override;
+    FileDialogResult AskFileName(const FileDialogRequest& request) override;
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
 
 private:
     Reporter reporter_;

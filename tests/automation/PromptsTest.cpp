@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
+#include <string>
 #include <vector>
 
 #include "platform/automation/ConsolePrompts.h"
@@ -57,6 +59,60 @@ TEST(ConsolePromptsTest, ReportsEachPromptToTheCallback) {
     };
     EXPECT_EQ(reported, expected);
     EXPECT_EQ(FormatPrompt(reported[1]), "message [] \\x07");
+}
+
+TEST(ChooseFileNameTest, PathCancelOrTheErrorBoxOfAFailedDialog) {
+    struct Case {
+        FileDialogKind kind;
+        FileDialogResult result;
+        std::optional<std::string> chosen;
+        std::vector<PromptRecord> messages;  // after the dialog
+    };
+    const Case kCases[] = {
+        {FileDialogKind::kSave, FileDialogResult::Chosen("/tmp/a.cam"), "/tmp/a.cam", {}},
+        {FileDialogKind::kOpen, FileDialogResult::Cancelled(), std::nullopt, {}},
+        {FileDialogKind::kSave,
+         FileDialogResult::Failed(),
+         std::nullopt,
+         {{PromptKind::kMessage, "Error in Save Dialog !", "Save Error", std::nullopt}}},
+        {FileDialogKind::kOpen,
+         FileDialogResult::Failed(),
+         std::nullopt,
+         {{PromptKind::kMessage, "Error in Load Dialog !", "Load Error", std::nullopt}}},
+    };
+    for (const Case& c : kCases) {
+        ScriptedPrompts prompts;
+        prompts.QueueFileName(c.result);
+        const FileDialogRequest request{c.kind, "cam", "Camera setup (*.cam)|*.cam||"};
+        EXPECT_EQ(ChooseFileName(prompts, request), c.chosen);
+        std::vector<PromptRecord> expected = {
+            {c.kind == FileDialogKind::kSave ? PromptKind::kSaveFile : PromptKind::kOpenFile,
+             "Camera setup (*.cam)|*.cam||", "cam", std::nullopt}};
+        expected.insert(expected.end(), c.messages.begin(), c.messages.end());
+        EXPECT_EQ(prompts.prompts(), expected);
+    }
+}
+
+TEST(ScriptedPromptsTest, UnscriptedFileDialogAndNestedWaitCursor) {
+    ScriptedPrompts prompts;
+    EXPECT_THROW(prompts.AskFileName({FileDialogKind::kOpen, "txt", "Camera Data (*.txt)|*.txt||"}),
+                 UnscriptedQuestion);
+    {
+        WaitCursor outer(prompts);
+        WaitCursor inner(prompts);
+        EXPECT_EQ(prompts.waitCursorDepth(), 2);
+    }
+    EXPECT_EQ(prompts.waitCursorDepth(), 0);
+    EXPECT_EQ(prompts.waitCursorsShown(), 2);
+    EXPECT_THROW(prompts.EndWaitCursor(), std::logic_error);
+}
+
+TEST(ConsolePromptsTest, CancelsEveryFileDialogAndSaysSo) {
+    std::ostringstream out;
+    ConsolePrompts prompts(out, Answer::kYes);
+    EXPECT_EQ(prompts.AskFileName({FileDialogKind::kSave, "txt", "Camera Data (*.txt)|*.txt||"}),
+              FileDialogResult::Cancelled());
+    EXPECT_EQ(out.str(), "save-file [txt] Camera Data (*.txt)|*.txt||\n");
 }
 
 }  // namespace

@@ -224,9 +224,9 @@ TEST_F(MethodsTest, ProfilePositionShowFlagsAboutBoxAndTopMostWindows) {
     }
     EXPECT_EQ(ProfileValue("Shutter", "Is Visible"), "0") << "the other windows untouched";
 
+    // Without a user interface there is nothing to re-create.
     for (const I4 onTop : {I4{0}, I4{1}}) {
-        ExpectControlError([&] { Call(dispid::kSetWindowPosTopBottom, {onTop}); },
-                           automation::kENotImpl, "Not implemented");
+        EXPECT_EQ(Call(dispid::kSetWindowPosTopBottom, {onTop}), Variant(I2{0}));
     }
     EXPECT_EQ(sink_.Take(), Events{}) << "none of these fire an event";
 }

@@ -104,7 +104,7 @@ TEST_F(ModuleExports, TheControlsFactoryMakesAWorkingControlAndKeepsTheModuleLoa
     auto& factory = *static_cast<xvekk4::ClassFactory*>(object);
     automation::ScriptedPrompts prompts;
     std::unique_ptr<automation::ControlBase> control;
-    ASSERT_EQ(factory.CreateInstance({prompts}, control), automation::kSOk);
+    ASSERT_EQ(factory.CreateInstance({.prompts = prompts}, control), automation::kSOk);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(DllCanUnloadNow(), automation::kSFalse);
 
@@ -127,8 +127,9 @@ TEST_F(ModuleExports, APropertyPagesFactoryMakesNoControl) {
               automation::kSOk);
     automation::ScriptedPrompts prompts;
     std::unique_ptr<automation::ControlBase> control;
-    EXPECT_EQ(static_cast<xvekk4::ClassFactory*>(object)->CreateInstance({prompts}, control),
-              automation::kENoInterface);
+    EXPECT_EQ(
+        static_cast<xvekk4::ClassFactory*>(object)->CreateInstance({.prompts = prompts}, control),
+        automation::kENoInterface);
     EXPECT_EQ(control, nullptr);
 }
 

@@ -1,7 +1,7 @@
 // The "Show Windows" page in its property frame, as a container shows it: what it
 // shows, what OK, Cancel and Apply put, in which order, and an error of a setter.
 #include <QAbstractButton>
-#include <QApplication>
+#include <QAction>
 #include <QPushButton>
 
 #include <cstdlib>
@@ -18,6 +18,10 @@
 #include "platform/automation/ScriptedPrompts.h"
 #include "resources/DialogTemplates.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/QtTestApplication.h"
+#include "tests/ui/UiFixture.h"
+#include "ui/CToolBarPanel.h"
+#include "ui/CToolWindow.h"
 #include "ui/property/COlePropPage1.h"
 #include "ui/property/PropertyFrame.h"
 
@@ -25,15 +29,6 @@ namespace {
 
 namespace pp = resources::property_page;
 using automation::InvokeKind;
-
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "ui_property_tests";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(argc, argv);
-    return application;
-}
 
 // A control with the three show properties of the XVekK4 control that records every
 // put; "fail" makes the next put of ShowAboutWnd raise an automation error.
@@ -88,7 +83,7 @@ private:
 
 class PropertyFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { Application(); }
+    void SetUp() override { k4test::TestApplication(); }
 
     std::unique_ptr<ui::PropertyFrame> OpenFrame(automation::ControlBase& control) {
         return ui::CreatePropertyFrame(control, prompts_);
@@ -195,8 +190,37 @@ TEST_F(PropertyFrameTest, OnTheXVekK4ControlClearingCommunicationClearsItsShowPr
     EXPECT_TRUE(control.Invoke("ShowAboutWnd", InvokeKind::kPropertyGet).ToBool());
 }
 
+// The control with its tool windows and toolbar panel, as an operator's program hosts it.
+class PropertyFrameOnToolWindows : public k4test::UiTest {};
+
+TEST_F(PropertyFrameOnToolWindows, ClearingCommunicationHidesItsWindowAndReleasesItsButton) {
+    k4test::WriteProfile("Communication", "Is Visible", "1");
+    k4test::UiControl control(prompts_, desktop_);
+    control.CreateWindow(host_);
+    constexpr std::size_t kCommunication = 1;
+    ui::CToolWindow& window = *control.ui().toolWindow(kCommunication);
+    QAction& button = *control.ui().panelWindow()->toolBar().button(kCommunication);
+    ASSERT_TRUE(window.isVisible());
+    ASSERT_TRUE(button.isChecked());
+
+    const auto frame = ui::CreatePropertyFrame(control.control(), prompts_);
+    const auto box = [&](int id) {
+        return frame->page(0)->dialog()->ControlAs<QAbstractButton>(id);
+    };
+    EXPECT_FALSE(box(pp::kShowCameraControl)->isChecked());
+    EXPECT_TRUE(box(pp::kShowCommunication)->isChecked());
+    EXPECT_FALSE(box(pp::kShowAbout)->isChecked());
+
+    box(pp::kShowCommunication)->click();
+    frame->applyButton()->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_FALSE(button.isChecked());
+    EXPECT_EQ(k4test::ProfileValue("Communication", "Is Visible"), "0");
+    EXPECT_FALSE(control.ui().toolWindow(0)->isVisible()) << "unchanged boxes set nothing";
+}
+
 TEST(PropertyPages, TheModuleServesBothPagesByClassIdAndPage2ExchangesNothing) {
-    Application();
+    k4test::TestApplication();
     const auto second = ui::CreatePropertyPage(xvekk4::kClsidOlePropPage2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->caption(), "Prop 2");

@@ -1,0 +1,88 @@
+#include "ui/QtPromptService.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStringList>
+#include <QUrl>
+
+namespace ui {
+namespace {
+
+QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString CaptionOf(std::string_view caption) {
+    return caption.empty() ? QGuiApplication::applicationDisplayName() : ToQString(caption);
+}
+
+}  // namespace
+
+void QtPromptService::ShowMessage(std::string_view text, std::string_view caption) {
+    QMessageBox::information(QApplication::activeWindow(), CaptionOf(caption), ToQString(text));
+}
+
+automation::Answer QtPromptService::AskYesNo(std::string_view text, std::string_view caption) {
+    const auto button =
+        QMessageBox::question(QApplication::activeWindow(), CaptionOf(caption), ToQString(text),
+                              QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    return button == QMessageBox::Yes ? automation::Answer::kYes : automation::Answer::kNo;
+}
+
+QString QtNameFilters(std::string_view filter) {
+    const QStringList parts = ToQString(filter).split(u'|', Qt::SkipEmptyParts);
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(u';', u' ');
+        const QString& description = parts[i];
+        filters << (description.endsWith(u')')
+                        ? description
+                        : description + QStringLiteral(" (") + patterns + u')');
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
+automation::FileDialogResult QtPromptService::AskFileName(
+    const automation::FileDialogRequest& request) {
+    const bool save = request.kind == automation::FileDialogKind::kSave;
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // A save asks before it overwrites; an open takes only files that exist.
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setDefaultSuffix(ToQString(request.defaultExtension));
+    dialog.setNameFilter(QtNameFilters(request.filter));
+    if (dialog.exec() != QDialog::Accepted) return automation::FileDialogResult::Cancelled();
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return automation::FileDialogResult::Failed();
+    return automation::FileDialogResult::Chosen(files.front().toStdString());
+}
+
+void QtPromptService::BeginWaitCursor() {
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void QtPromptService::EndWaitCursor() {
+    QGuiApplication::restoreOverrideCursor();
+}
+
+bool QtDesktopService::OpenDocument(std::string_view path) {
+    const QFileInfo file(ToQString(path));
+    if (!file.isFile()) return false;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+bool QtDesktopService::OpenAddress(std::string_view url) {
+    const QUrl address(ToQString(url), QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    if (!address.isValid() || (scheme != u"http" && scheme != u"https" && scheme != u"file")) {
+        return false;
+    }
+    return QDesktopServices::openUrl(address);
+}
+
+}  // namespace ui
