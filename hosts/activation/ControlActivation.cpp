@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <exception>
 #include <ostream>
 #include <sstream>
@@ -123,9 +124,8 @@ Choice ChooseModule(std::string_view progId) {
 
 void SayBuiltInOnce(std::string_view progId, std::string_view hostName,
                     const std::filesystem::path& module, std::ostream& diagnostics) {
-    static bool said = false;
-    if (said) return;
-    said = true;
+    static std::atomic<bool> said{false};
+    if (said.exchange(true)) return;
     diagnostics << hostName << ": " << progId << " is not registered; using the module " << hostName
                 << " was built with: " << module.string() << '\n'
                 << std::flush;

@@ -3,6 +3,7 @@
 //   k4regsvr [-u] [-s] MODULE
 #include <dlfcn.h>
 
+#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <QStringList>
 
 #include "platform/automation/Status.h"
+#include "platform/file/FileContent.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -57,6 +59,20 @@ std::string StatusText(automation::HResult status) {
     return text;
 }
 
+// Why the registry cannot be read or replaced, as far as can be seen without writing;
+// empty when no reason shows.
+std::string RegistryProblem() {
+    const platform::registry::RegistryFile registry(platform::registry::DefaultRegistryPath());
+    try {
+        registry.Read();
+        if (std::filesystem::exists(registry.path().parent_path()))
+            platform::CheckCanReplace(registry.path());
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
 struct Request {
     std::string module;
     bool unregister = false;
@@ -87,6 +103,8 @@ int Register(const Request& request) {
         std::cerr << "k4regsvr: " << entryName << " in \"" << request.module << "\" failed with "
                   << StatusText(status) << ": " << Explanation(status) << " (registry \""
                   << registry << "\")\n";
+        if (const std::string problem = RegistryProblem(); !problem.empty())
+            std::cerr << "k4regsvr: " << problem << '\n';
         return kEntryPointFailed;
     }
     if (!request.silent) {

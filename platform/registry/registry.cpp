@@ -119,6 +119,11 @@ std::string FormatRegistry(const RegistryTree& tree) {
 RegistryTree ParseRegistry(std::string_view text, std::string_view origin) {
     RegistryTree tree;
     if (text.empty()) return tree;
+    if (text.substr(0, text.find('\n')) != kRegistryHeader) {
+        throw DamagedRegistryError(
+            origin, 1,
+            "not a registry file (the first line is not \"" + std::string(kRegistryHeader) + "\")");
+    }
     if (text.back() != '\n') throw DamagedRegistryError(origin, 0, "the last line is cut short");
     std::size_t lineNumber = 0;
     for (std::size_t start = 0; start < text.size();) {
@@ -129,12 +134,7 @@ RegistryTree ParseRegistry(std::string_view text, std::string_view origin) {
         const auto damaged = [&](std::string_view reason) {
             return DamagedRegistryError(origin, lineNumber, reason);
         };
-        if (lineNumber == 1) {
-            if (line != kRegistryHeader)
-                throw damaged("not a registry file (the first line is not \"" +
-                              std::string(kRegistryHeader) + "\")");
-            continue;
-        }
+        if (lineNumber == 1) continue;  // the header, checked above
         if (HasLineBreakOrNul(line)) throw damaged("CR or NUL in the line");
         if (line.empty() || line.front() == '#') continue;
         const std::size_t equals = line.find('=');

@@ -124,6 +124,16 @@ TEST_F(Registration, K4regsvrExitsWithWhatWentWrong) {
     const ChildResult failed = K4regsvr({"-s", XVEKK4_MODULE});
     EXPECT_EQ(failed.exitStatus, 5);
     EXPECT_NE(failed.err.find("0x80040200 (SELFREG_E_TYPELIB)"), std::string::npos) << failed.err;
+    EXPECT_NE(failed.err.find("Not a directory"), std::string::npos) << "the reason";
+
+    // A damaged registry is named as such, and stays as it was.
+    setenv("VEKK4_REGISTRY", blocked.c_str(), 1);
+    const ChildResult damaged = K4regsvr({"-s", XVEKK4_MODULE});
+    EXPECT_EQ(damaged.exitStatus, 5);
+    EXPECT_NE(damaged.err.find("damaged registry file \"" + blocked.string() + "\": line 1"),
+              std::string::npos)
+        << damaged.err;
+    EXPECT_EQ(std::filesystem::file_size(blocked), 46u);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST(RegistryText, ADamagedFileIsReportedWithItsLineAndNeverReadInPart) {
     const DamageCase cases[] = {
         {"CLSID\\{A}=x\n", 1, "not a registry file"},
         {"VekK4 registry 2\n", 1, "not a registry file"},
+        {"a foreign file, cut short", 1, "not a registry file"},
         {"VekK4 registry 1\na=1\nno equals sign\n", 3, "no \"=\""},
         {"VekK4 registry 1\n=value\n", 2, "empty key"},
         {"VekK4 registry 1\na\\\\b=1\n", 2, "empty name"},
