@@ -35,12 +35,7 @@ public:
     }
     void ShowWindow(bool show) override {
         if (!window_) return;
-        if (show) {
-            window_->show();
-            window_->raise();
-        } else {
-            window_->hide();
-        }
+        window_->setVisible(show);
     }
     void SetPageVisible(bool visible) override { page_.SetVisibleFlag(visible); }
 

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPointer>
+#include <QPushButton>
 #include <QWidget>
-#include <memory>
+
+#include "ui/dialog/DialogBuilder.h"
 
 namespace ui {
 namespace {
@@ -35,7 +38,27 @@ QWidget* NextTabStop(QWidget* dialog, QWidget* from, bool backwards) {
     }
 }
 
+// Enter in a dialog: its enabled default button, when it has one, is clicked. A
+// button with the focus takes Enter itself.
+bool ClickDefaultButton(QWidget* focus) {
+    if (qobject_cast<QAbstractButton*>(focus)) return false;
+    for (QWidget* dialog = focus; dialog; dialog = dialog->parentWidget()) {
+        if (!qobject_cast<DialogWidget*>(dialog)) continue;
+        for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isEnabled() && button->isVisibleTo(dialog)) {
+                button->click();
+                return true;
+            }
+        }
+        return false;
+    }
+    return false;
+}
+
 class DialogKeyFilter final : public QObject {
+public:
+    explicit DialogKeyFilter(QObject* parent) : QObject(parent) {}
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress) {
@@ -49,6 +72,9 @@ protected:
             // Claimed before the host's shortcuts see it: the key goes to the dialog.
             event->accept();
             return true;
+        }
+        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+            return ClickDefaultButton(static_cast<QWidget*>(watched));
         }
         if (key.key() != Qt::Key_Tab && key.key() != Qt::Key_Backtab) return false;
         auto* from = static_cast<QWidget*>(watched);
@@ -64,7 +90,8 @@ protected:
 
 struct ThreadHook {
     int installs = 0;
-    std::unique_ptr<DialogKeyFilter> filter;
+    // Owned by the application object, so that it never outlives it.
+    QPointer<DialogKeyFilter> filter;
 };
 thread_local ThreadHook threadHook;
 
@@ -96,18 +123,16 @@ void MarkControlDialog(QWidget* root) {
 
 void MessageHook::Install() {
     if (threadHook.installs++ > 0) return;
-    threadHook.filter = std::make_unique<DialogKeyFilter>();
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->installEventFilter(threadHook.filter.get());
-    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    threadHook.filter = new DialogKeyFilter(app);
+    app->installEventFilter(threadHook.filter);
 }
 
 void MessageHook::Remove() {
     if (threadHook.installs == 0 || --threadHook.installs > 0) return;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        app->removeEventFilter(threadHook.filter.get());
-    }
-    threadHook.filter.reset();
+    delete threadHook.filter.data();  // an object being deleted leaves the filter list
+    threadHook.filter = nullptr;
 }
 
 bool MessageHook::IsInstalled() {

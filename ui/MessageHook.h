@@ -1,9 +1,10 @@
 // The keyboard handling that the control's dialogs (the toolbar panel, the tool
 // windows and their pages) need inside any host: Tab and Backtab move the focus within
-// the dialog, the arrow keys within a radio group, Enter and Esc go to the dialog,
-// Alt+letter to its mnemonics, and tooltips follow the mouse. A key that a dialog
-// handles never reaches the host as well: neither a shortcut of the host nor its
-// widgets see it.
+// the dialog, Enter clicks the dialog's default button, and the arrow keys, Esc and
+// Alt+letter mnemonics reach the dialog's own controls (radio groups, the frame, the
+// labels' buddies) before any shortcut of the host. A key that a dialog handles never
+// reaches the host as well: neither a shortcut of the host nor its widgets see it.
+// Tooltips need nothing from the filter: Qt delivers them to any window.
 //
 // One event filter per thread serves every control there: the first control window
 // installs it, the last one removes it.

@@ -116,24 +116,26 @@ struct FakeWindowsState {
     int hooks = 0;
 };
 
+// Shares its state with the test, since the fixture's control (and with it these
+// windows) goes after the test's own members.
 class FakeWindows final : public xvekk4::ControlWindows {
 public:
-    FakeWindows(automation::ControlBase& control, FakeWindowsState& state)
-        : state_(state),
-          frames_{FakeFrame(0, control, state.calls), FakeFrame(1, control, state.calls),
-                  FakeFrame(2, control, state.calls)},
-          panel_(state.calls) {}
-    ~FakeWindows() override { state_.calls.push_back("windows deleted"); }
+    FakeWindows(automation::ControlBase& control, std::shared_ptr<FakeWindowsState> state)
+        : state_(std::move(state)),
+          frames_{FakeFrame(0, control, state_->calls), FakeFrame(1, control, state_->calls),
+                  FakeFrame(2, control, state_->calls)},
+          panel_(state_->calls) {}
+    ~FakeWindows() override { state_->calls.push_back("windows deleted"); }
 
     FakeFrame& Frame(std::size_t index) override { return frames_[index]; }
     FakePanel& Panel() override { return panel_; }
     xvekk4::ToolWindowPages Pages() override { return {}; }
     xvekk4::ProgressWindowFactory ProgressWindows() override { return nullptr; }
-    void InstallMessageHook() override { ++state_.hooks; }
-    void RemoveMessageHook() override { --state_.hooks; }
+    void InstallMessageHook() override { ++state_->hooks; }
+    void RemoveMessageHook() override { --state_->hooks; }
 
 private:
-    FakeWindowsState& state_;
+    std::shared_ptr<FakeWindowsState> state_;
     std::array<FakeFrame, 3> frames_;
     FakePanel panel_;
 };
@@ -164,7 +166,7 @@ protected:
                 windows_->Frame(index).pageVisible, ProfileValue(kSections[index], "Is Visible")};
     }
 
-    FakeWindowsState state_;
+    std::shared_ptr<FakeWindowsState> state_ = std::make_shared<FakeWindowsState>();
     FakeWindows* windows_ = nullptr;
 };
 
@@ -214,16 +216,16 @@ TEST_F(LifecycleTest, ShowFlagsButtonsWindowsAndIsVisible) {
         SCOPED_TRACE(c.name);
         IsolatedEnvironment env;
         automation::ScriptedPrompts prompts;
-        FakeWindowsState state;
+        auto state = std::make_shared<FakeWindowsState>();
         xvekk4::CXVekCamCtrl control(prompts);
         if (c.aboutIsVisible) WriteProfile("About", "Is Visible", c.aboutIsVisible);
         auto windowsOwned = std::make_unique<FakeWindows>(control, state);
         FakeWindows& windows = *windowsOwned;
         control.AttachWindows(std::move(windowsOwned));
-        EXPECT_EQ(state.calls, (Calls{"create Shutter", "create About", "create Communication"}));
+        EXPECT_EQ(state->calls, (Calls{"create Shutter", "create About", "create Communication"}));
         EXPECT_FALSE(windows.Frame(2).shown) << "nothing is shown before the control's window";
         ASSERT_EQ(control.OnCreate(), 0);
-        EXPECT_EQ(state.hooks, 1);
+        EXPECT_EQ(state->hooks, 1);
         c.operate(control, windows);
         for (std::size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(kSections[i]);
@@ -256,9 +258,9 @@ TEST_F(LifecycleTest, FlagsAreAppliedOnceByTheFirstCreationOrDrawing) {
     EXPECT_TRUE(control_.ShowFlagsApplied());
     EXPECT_EQ(VisibilityOf(0), (Visibility{true, false, true, "1"})) << "no panel to check yet";
 
-    state_.calls.clear();
+    state_->calls.clear();
     ASSERT_EQ(control_.OnCreate(), 0);
-    EXPECT_EQ(state_.calls, Calls{"create panel"}) << "the flags are not applied again";
+    EXPECT_EQ(state_->calls, Calls{"create panel"}) << "the flags are not applied again";
     EXPECT_EQ(VisibilityOf(0), (Visibility{true, true, true, "1"})) << "the button takes its flag";
 
     // With the panel, drawing only sizes it.
@@ -267,11 +269,11 @@ TEST_F(LifecycleTest, FlagsAreAppliedOnceByTheFirstCreationOrDrawing) {
 
     // The window goes and comes back: the hook follows the window, the buttons the flags.
     control_.OnDestroy();
-    EXPECT_EQ(state_.hooks, 0);
+    EXPECT_EQ(state_->hooks, 0);
     EXPECT_FALSE(windows_->Panel().WindowExists());
     windows_->Panel().buttons = {};
     ASSERT_EQ(control_.OnCreate(), 0);
-    EXPECT_EQ(state_.hooks, 1);
+    EXPECT_EQ(state_->hooks, 1);
     EXPECT_EQ(windows_->Panel().buttons, (std::array<bool, 3>{true, false, false}));
 }
 
@@ -279,7 +281,7 @@ TEST_F(LifecycleTest, APanelThatCannotBeCreatedFailsTheWindowCreation) {
     AttachWindows();
     windows_->Panel().creatable = false;
     EXPECT_EQ(control_.OnCreate(), -1);
-    EXPECT_EQ(state_.hooks, 0);
+    EXPECT_EQ(state_->hooks, 0);
     EXPECT_FALSE(control_.ShowFlagsApplied());
 }
 
@@ -314,7 +316,7 @@ protected:
         ASSERT_EQ(control_.OnCreate(), 0);
         ASSERT_EQ(Call(dispid::kWriteAllToCamera), Variant(I2{0}));
         ASSERT_EQ(Call(dispid::kGetIsSynchronized), Variant(true));
-        state_.calls.clear();
+        state_->calls.clear();
         sink_.Take();
     }
 };
@@ -325,7 +327,7 @@ TEST_F(SetWindowPosTopBottomTest, RecreatesHiddenTopMostWindowsAndStaysSynchroni
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back(), ev::kSynchronizedStatusChanged);
     // Each page sets its flag again while it initialises, which hides its new window.
-    EXPECT_EQ(state_.calls,
+    EXPECT_EQ(state_->calls,
               (Calls{"hide Shutter", "destroy Shutter", "hide Communication",
                      "destroy Communication", "hide About", "destroy About",
                      "create Shutter on top", "hide Shutter", "create About on top", "hide About",
@@ -345,7 +347,7 @@ TEST_F(SetWindowPosTopBottomTest, ACameraThatDoesNotAnswerAgainIsNotSynchronised
     EXPECT_EQ(Call(dispid::kSetWindowPosTopBottom, {I4{0}}), Variant(I2{0}));
     EXPECT_EQ(Call(dispid::kGetIsOnline), Variant(false));
     EXPECT_EQ(Call(dispid::kGetIsSynchronized), Variant(false));
-    EXPECT_EQ(state_.calls.end()[-2], "create Communication") << "normal windows with 0";
+    EXPECT_EQ(state_->calls.end()[-2], "create Communication") << "normal windows with 0";
 }
 
 TEST_F(LifecycleTest, WithoutWindowsSetWindowPosTopBottomLeavesTheConnection) {
@@ -367,7 +369,7 @@ TEST(ControlDeletionTest, DeletingTheControlWritesNothingToTheProfile) {
     SimulatedCameraRack cameras(env);
     cameras.Start(1);
     automation::ScriptedPrompts prompts;
-    FakeWindowsState state;
+    auto state = std::make_shared<FakeWindowsState>();
     ASSERT_TRUE(
         profile::WritePrivateProfileString("About", "Is Visible", "1", profile::ProfilePath()));
     auto control = std::make_unique<xvekk4::CXVekCamCtrl>(prompts);
@@ -378,11 +380,11 @@ TEST(ControlDeletionTest, DeletingTheControlWritesNothingToTheProfile) {
     const std::string before = ProfileBytes();
     ASSERT_FALSE(before.empty());
     const auto writtenAt = std::filesystem::last_write_time(profile::ProfilePath());
-    state.calls.clear();
+    state->calls.clear();
 
     control.reset();
 
-    EXPECT_EQ(state.calls, Calls{"windows deleted"});
+    EXPECT_EQ(state->calls, Calls{"windows deleted"});
     EXPECT_EQ(ProfileBytes(), before);
     EXPECT_EQ(std::filesystem::last_write_time(profile::ProfilePath()), writtenAt);
     VekK4ExitComm(1);

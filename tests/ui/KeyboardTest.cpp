@@ -2,6 +2,7 @@
 // dialog and dialog keys never reach the host's shortcuts; one filter per thread,
 // shared by several controls.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 #include <memory>
@@ -26,6 +27,7 @@ public:
     }
     QLineEdit* first = nullptr;
     QLineEdit* second = nullptr;
+    int defaultClicks = 0;
 
 protected:
     bool OnInitDialog() override {
@@ -34,6 +36,10 @@ protected:
         second = new QLineEdit(window());
         first->setGeometry(10, 10, 80, 20);
         second->setGeometry(10, 40, 80, 20);
+        auto* button = new QPushButton(QStringLiteral("Go"), window());
+        button->setDefault(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(button, &QPushButton::clicked, [this] { ++defaultClicks; });
         SetControlProperty(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(true));
         return true;
     }
@@ -96,6 +102,8 @@ TEST_F(KeyboardTest, DialogKeysStayInTheDialogOtherKeysReachTheHost) {
         if (c.key == Qt::Key_Tab) {
             EXPECT_TRUE(page->second->hasFocus()) << "Tab moved the focus";
         }
+        EXPECT_EQ(page->defaultClicks, c.key == Qt::Key_Return ? 1 : 0) << "Enter: default button";
+        page->defaultClicks = 0;
     }
 }
 
