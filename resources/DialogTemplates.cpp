@@ -154,7 +154,7 @@ namespace pd = progress_dialog;
 constexpr ControlTemplate kProgressControls[] = {
     {pd::kStatusText, kLabel, "Static...", {7, 7, 112, 22}},
     {pd::kCancel, kPushButton, "Cancel", {120, 7, 50, 14}, kButton | kHidden},
-    {pd::kProgressBar, kProgressBar, "", {7, 32, 163, 14}, kSmooth},
+    {pd::kProgressBar, kProgressBar, "", {7, 32, 163, 14}, kSmooth, 0, "Progress"},
 };
 
 constexpr DialogStyles kPage = kChild | kControlParent;

@@ -88,10 +88,15 @@ QString SpokenText(const ControlTemplate& control) {
     return text.trimmed();
 }
 
+bool HasMnemonic(const ControlTemplate& control) {
+    return !Has(control, resources::kNoPrefix) && control.text.find('&') != std::string_view::npos;
+}
+
 // Rows in an opened list: as many as fit below the closed box in the template height.
 int VisibleRows(const ControlTemplate& control) {
     const int listHeight = DialogUnitsToPixels(control.rect).height() - ComboBoxHeight();
-    const int rowHeight = QFontMetrics(DialogFont()).height() + 2;
+    // A row is a line of text and one pixel, in the platform's lists as in Qt's.
+    const int rowHeight = QFontMetrics(DialogFont()).height() + 1;
     return std::max(1, listHeight / rowHeight);
 }
 
@@ -245,7 +250,7 @@ const ControlTemplate* NamingControl(std::span<const ControlTemplate> controls,
     return best;
 }
 
-// The width a control has for its text on one line.
+// The width a control has for its text on one line; -1 when it has no such limit.
 int TextRoom(QWidget* widget, ControlKind kind) {
     QStyleOptionButton option;
     option.initFrom(widget);
@@ -263,8 +268,8 @@ int TextRoom(QWidget* widget, ControlKind kind) {
             return widget->style()
                 ->subElementRect(QStyle::SE_PushButtonContents, &option, widget)
                 .width();
-        case ControlKind::kLabel:
-            return widget->contentsRect().width();
+        case ControlKind::kLabel:  // a label with room for more lines wraps instead
+            return static_cast<QLabel*>(widget)->wordWrap() ? -1 : widget->contentsRect().width();
         default:
             return -1;
     }
@@ -344,8 +349,10 @@ void DialogWidget::Build() {
     for (std::size_t i = 0; i < dialog_.controls.size(); ++i) {
         controls_.push_back(CreateControl(dialog_.controls[i], i));
     }
-    // Group boxes and frames lie beneath every other control, whatever their order.
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
+    // Group boxes and frames lie beneath every other control, whatever their order;
+    // lowered last first, they keep their template order among themselves, which is the
+    // order accessibility tools read them in.
+    for (std::size_t i = controls_.size(); i-- > 0;) {
         const ControlKind kind = dialog_.controls[i].kind;
         if (kind == ControlKind::kGroupBox || kind == ControlKind::kFrame) controls_[i]->lower();
     }
@@ -370,6 +377,10 @@ QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, 
     }
     if (control.imageId != 0) PlaceImage(widget, control, ResourceImage(control.imageId));
     FitText(widget, control);
+    if (control.kind == ControlKind::kEdit) {
+        ShowReadOnly(widget);
+        widget->installEventFilter(this);  // follows later changes of read-only
+    }
     if (Has(control, resources::kHidden)) widget->setHidden(true);
     if (Has(control, resources::kDisabled)) widget->setEnabled(false);
     return widget;
@@ -394,9 +405,10 @@ void DialogWidget::ConnectBuddies() {
             // time), so controls_[i - 1] is that field.
             static_cast<UpDownControl*>(controls_[i])
                 ->SetBuddy(qobject_cast<QLineEdit*>(controls_[i - 1]));
-        } else if (control.kind == ControlKind::kLabel && !Has(control, resources::kNoPrefix) &&
+        } else if (control.kind == ControlKind::kLabel && HasMnemonic(control) &&
                    i + 1 < controls_.size()) {
-            // A mnemonic of a label moves the focus to the control after it.
+            // A label's mnemonic moves the focus to the control after it. Only labels
+            // with one get a buddy: a buddy takes its label's text as accessible name.
             static_cast<QLabel*>(controls_[i])->setBuddy(controls_[i + 1]);
         }
     }
@@ -450,30 +462,45 @@ void DialogWidget::SetUpTabOrder() {
     }
 }
 
+QString DialogWidget::AccessibleNameOf(std::size_t index, int imageId) const {
+    const ControlTemplate& control = dialog_.controls[index];
+    QString name = SpokenText(control);
+    if (name.isEmpty()) name = ResourceImageDescription(imageId);
+    if (name.isEmpty()) name = ToQString(control.accessibleName);
+    if (name.isEmpty()) {
+        const ControlTemplate& named =
+            control.kind == ControlKind::kUpDown ? dialog_.controls[index - 1] : control;
+        if (const ControlTemplate* naming = NamingControl(dialog_.controls, named)) {
+            name = SpokenText(*naming);
+        }
+    }
+    return name;
+}
+
 void DialogWidget::NameControls() {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        const ControlTemplate& control = dialog_.controls[i];
-        QString name = SpokenText(control);
-        if (name.isEmpty() && control.imageId != 0) {
-            name = ResourceImageDescription(control.imageId);
-        }
-        if (name.isEmpty() && !control.accessibleName.empty()) {
-            name = ToQString(control.accessibleName);
-        }
-        if (name.isEmpty()) {
-            const ControlTemplate& named =
-                control.kind == ControlKind::kUpDown ? dialog_.controls[i - 1] : control;
-            if (const ControlTemplate* naming = NamingControl(dialog_.controls, named)) {
-                name = SpokenText(*naming);
-            }
-        }
         // Texts of buttons and labels reach accessibility by themselves and follow every
         // change; the name is set where the control has no text of its own.
-        if (control.text.empty()) controls_[i]->setAccessibleName(name);
+        if (dialog_.controls[i].text.empty()) {
+            controls_[i]->setAccessibleName(AccessibleNameOf(i, dialog_.controls[i].imageId));
+        }
     }
 }
 
+void DialogWidget::ShowReadOnly(QWidget* edit) const {
+    // A read-only field shows the dialog's face colour, so the operator sees at a glance
+    // that it only shows a value.
+    QPalette colours = edit->palette();
+    const bool readOnly = edit->property("readOnly").toBool();
+    colours.setBrush(QPalette::Base, palette().brush(readOnly ? QPalette::Window : QPalette::Base));
+    edit->setPalette(colours);
+}
+
 bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ReadOnlyChange) {
+        ShowReadOnly(static_cast<QWidget*>(watched));
+        return false;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const int key = static_cast<QKeyEvent*>(event)->key();
     int direction = 0;
@@ -538,13 +565,13 @@ void DialogWidget::SetRadioGroupIndex(int firstId, int index) {
 }
 
 void DialogWidget::SetControlImage(int id, int imageId) {
-    const resources::ControlTemplate* control = resources::FindControl(dialog_, id);
-    QWidget* widget = Control(id);
-    if (control == nullptr || widget == nullptr) return;
-    PlaceImage(widget, *control, imageId == 0 ? QPixmap() : ResourceImage(imageId));
-    const QString description = ResourceImageDescription(imageId);
-    widget->setAccessibleName(description.isEmpty() ? ToQString(control->accessibleName)
-                                                    : description);
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (dialog_.controls[i].id != id) continue;
+        PlaceImage(controls_[i], dialog_.controls[i],
+                   imageId == 0 ? QPixmap() : ResourceImage(imageId));
+        controls_[i]->setAccessibleName(AccessibleNameOf(i, imageId));
+        return;
+    }
 }
 
 int DialogWidget::AddString(int id, const QString& text) {

@@ -12,10 +12,12 @@
 //   radio button -> QRadioButton in one exclusive QButtonGroup per radio group
 //   check box -> QCheckBox; push button, default push button -> QPushButton
 //   label -> QLabel (plain text; with mnemonics its buddy is the next control)
-//   edit -> QLineEdit, or QPlainTextEdit when multi-line
+//   edit -> QLineEdit (a page limits its length with setMaxLength), or QPlainTextEdit
+//     when multi-line (Tab moves on, as in any dialog field); read-only fields show the
+//     dialog's face colour
 //   drop-down list -> QComboBox; combo box with edit field -> editable QComboBox
 //   list box -> QListWidget; progress bar -> QProgressBar (no text)
-//   icon, bitmap, frame -> QLabel (image, or a grey box)
+//   icon, bitmap -> QLabel with the image; frame -> a grey QFrame
 //   up-down -> UpDownControl attached to the field before it
 //
 // Placement: every control stands at its template rectangle, except
@@ -27,11 +29,15 @@
 //   - an up-down takes the right end of its field's rectangle: the field gives up the
 //     up-down's template width, the up-down takes the field's height.
 //
-// Keyboard and accessibility: tab order is template order, focus by Tab only on tab
-// stops; the arrow keys move within a radio group. Every control has an accessible name:
-// its text without '&'; else its image's description; else (fields, lists, up-downs,
-// images) the label on the same row to its left, or the group box around it; else the
-// template's own name for it.
+// Keyboard: tab order is template order, and Tab stops only at tab stops; a radio group
+// is one stop, at its button that is on (its first while none is). The arrow keys move
+// round a radio group in template order and turn the button they reach on.
+//
+// Accessibility: every control has an accessible name. Buttons, labels and group boxes
+// are named by their text (without '&'), which Qt follows when the text changes. Other
+// controls get one set: the description of their image; else the template's own name
+// for them; else (fields, lists, up-downs) the label on the same row to their left, or
+// the group box around them. An up-down is named as its field is.
 #pragma once
 
 #include <QPixmap>
@@ -119,7 +125,8 @@ public:
     int AddString(int id, const QString& text);
 
 protected:
-    // Moves the arrow keys round a radio group, as the platform's dialogs do.
+    // Moves the arrow keys round a radio group, as the platform's dialogs do, and
+    // follows the read-only state of fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -131,6 +138,8 @@ private:
     void SetUpRadioGroups();
     void SetUpTabOrder();
     void NameControls();
+    void ShowReadOnly(QWidget* edit) const;
+    QString AccessibleNameOf(std::size_t index, int imageId) const;
 
     const resources::DialogTemplate& dialog_;
     std::vector<QWidget*> controls_;

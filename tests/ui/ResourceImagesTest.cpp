@@ -1,0 +1,70 @@
+#include "ui/dialog/ResourceImages.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ResourceImages, EveryImageHasItsSizeAndADescription) {
+    struct Case {
+        int id;
+        QSize size;
+    };
+    const Case cases[] = {
+        {ui::kToolboxBitmap, {16, 15}},        {ui::kToolBarBitmap, {48, 15}},
+        {ui::kSendingIcon, {32, 32}},          {ui::kReceivingIcon, {32, 32}},
+        {ui::kOnlineIcon, {32, 32}},           {ui::kOfflineIcon, {32, 32}},
+        {ui::kCameraFamilyBitmap, {200, 150}}, {ui::kProgramIcon, {32, 32}},
+        {ui::kSynchronizedIcon, {32, 32}},     {ui::kNotSynchronizedIcon, {32, 32}},
+        {ui::kOpenFolderBitmap, {16, 16}},     {ui::kDisketteBitmap, {16, 16}},
+        {ui::kOfflineBarBitmap, {350, 3}},     {ui::kOnlineBarBitmap, {350, 3}},
+        {ui::kErrorBitmap, {18, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QPixmap image = ui::ResourceImage(c.id);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.deviceIndependentSize().toSize(), c.size);
+        EXPECT_FALSE(ui::ResourceImageDescription(c.id).isEmpty());
+        EXPECT_FALSE(ui::ResourceIcon(c.id).isNull());
+    }
+    EXPECT_TRUE(ui::ResourceImage(4711).isNull());
+    EXPECT_TRUE(ui::ResourceImageDescription(4711).isEmpty());
+}
+
+TEST(ResourceImages, StatusBarsAreSolidRedAndGreen) {
+    const QImage red = ui::ResourceImage(ui::kOfflineBarBitmap).toImage();
+    const QImage green = ui::ResourceImage(ui::kOnlineBarBitmap).toImage();
+    for (const QPoint p : {QPoint(0, 0), QPoint(175, 1), QPoint(349, 2)}) {
+        const QColor r = red.pixelColor(p);
+        const QColor g = green.pixelColor(p);
+        EXPECT_TRUE(r.red() > 200 && r.green() < 50 && r.blue() < 50 && r.alpha() == 255);
+        EXPECT_TRUE(g.green() > 150 && g.red() < 50 && g.blue() < 50 && g.alpha() == 255);
+    }
+}
+
+TEST(ResourceImages, ToolBarShowsTheButtonFaceAroundItsImages) {
+    const QImage strip = ui::ResourceImage(ui::kToolBarBitmap).toImage();
+    EXPECT_EQ(strip.pixelColor(0, 14).alpha(), 0);
+    EXPECT_EQ(strip.pixelColor(47, 14).alpha(), 0);
+    // Each of the three buttons draws something.
+    for (int button = 0; button < 3; ++button) {
+        int drawn = 0;
+        for (int y = 0; y < 15; ++y) {
+            for (int x = 16 * button; x < 16 * button + 16; ++x)
+                drawn += strip.pixelColor(x, y).alpha() > 0;
+        }
+        EXPECT_GT(drawn, 20) << button;
+    }
+}
+
+TEST(ResourceImages, HandCursorPointsWithItsFingertip) {
+    const QCursor hand = ui::ResourceCursor(ui::kHandCursor);
+    EXPECT_EQ(hand.shape(), Qt::BitmapCursor);
+    const QImage image = hand.pixmap().toImage();
+    EXPECT_GT(image.pixelColor(hand.hotSpot()).alpha(), 0);
+    EXPECT_EQ(ui::ResourceCursor(4711).shape(), Qt::ArrowCursor);
+}
+
+}  // namespace
