@@ -30,6 +30,16 @@ namespace {
 namespace pp = resources::property_page;
 using automation::InvokeKind;
 
+// The application is made before the first test and deleted after the last, so that
+// the font cache goes with it and the leak checker finds nothing left.
+class ApplicationEnvironment final : public ::testing::Environment {
+public:
+    void SetUp() override { k4test::TestApplication(); }
+    void TearDown() override { delete &k4test::TestApplication(); }
+};
+[[maybe_unused]] const auto* const kApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
 // A control with the three show properties of the XVekK4 control that records every
 // put; "fail" makes the next put of ShowAboutWnd raise an automation error.
 constexpr automation::MemberDescription kShowMembers[] = {
@@ -83,8 +93,6 @@ private:
 
 class PropertyFrameTest : public ::testing::Test {
 protected:
-    void SetUp() override { k4test::TestApplication(); }
-
     std::unique_ptr<ui::PropertyFrame> OpenFrame(automation::ControlBase& control) {
         return ui::CreatePropertyFrame(control, prompts_);
     }
@@ -220,7 +228,6 @@ TEST_F(PropertyFrameOnToolWindows, ClearingCommunicationHidesItsWindowAndRelease
 }
 
 TEST(PropertyPages, TheModuleServesBothPagesByClassIdAndPage2ExchangesNothing) {
-    k4test::TestApplication();
     const auto second = ui::CreatePropertyPage(xvekk4::kClsidOlePropPage2);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->caption(), "Prop 2");
