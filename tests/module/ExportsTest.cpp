@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,17 @@ TEST_F(ModuleExports, TheVersionResourceIsReadableFromTheFile) {
     EXPECT_EQ(version.selfRegistering, 1);
     EXPECT_EQ(version.language, 0x0409);
     EXPECT_EQ(version.codePage, 0x04B0);
+
+    // The same in the file's version note, for tools that do not load the module.
+    std::ifstream file(XVEKK4_MODULE, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), {}};
+    const std::string note(
+        "XVekK4\0\0FileVersion=1.0.1.3\0ProductVersion=1.0.1.3\0"
+        "FileDescription=XVekCam ActiveX Control Module\0"
+        "ProductName=XVekK4 ActiveX Control Module\0OLESelfRegister\0"
+        "Translation=0409 04B0\0",
+        8 + 20 + 23 + 47 + 42 + 16 + 22);
+    EXPECT_NE(bytes.find(note), std::string::npos);
 }
 
 }  // namespace

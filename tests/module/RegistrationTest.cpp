@@ -1,6 +1,7 @@
 #include "module/ModuleRegistration.h"
 
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -92,13 +93,21 @@ TEST_F(ModuleRegistration, ADamagedRegistryFailsBothWaysAndStaysAsItIs) {
 namespace {
 
 TEST(ModuleIdentifiers, KeepTheirRegistrySpellingAndParseBack) {
-    EXPECT_EQ(FormatGuid(xvekk4::kClsidXVekK4), "{AD1B42DE-4FB0-4804-BFD6-59E569F990B6}");
-    EXPECT_EQ(automation::FormatUuid(xvekk4::kClsidXVekK4), "AD1B42DE-4FB0-4804-BFD6-59E569F990B6");
-    for (const automation::Guid& guid :
-         {xvekk4::kLibidXVekK4Lib, xvekk4::kIidDXVekK4, xvekk4::kIidDXVekK4Events,
-          xvekk4::kClsidXVekK4, xvekk4::kClsidOlePropPage1, xvekk4::kClsidOlePropPage2}) {
-        EXPECT_EQ(automation::ParseGuid(FormatGuid(guid)), guid);
+    // Hosts and registries store these: they never change.
+    const std::pair<automation::Guid, const char*> fixed[] = {
+        {xvekk4::kLibidXVekK4Lib, "{F1F919B1-19AC-4080-B19E-48D761BF522E}"},
+        {xvekk4::kIidDXVekK4, "{798706E2-0CE3-4E12-961A-F0072A8BD6CF}"},
+        {xvekk4::kIidDXVekK4Events, "{86232512-1F68-4311-A5B6-6A38DFEEE5FE}"},
+        {xvekk4::kClsidXVekK4, "{AD1B42DE-4FB0-4804-BFD6-59E569F990B6}"},
+        {xvekk4::kClsidOlePropPage1, "{5EE32DF5-28EE-4CC8-B8C6-7C2E95116852}"},
+        {xvekk4::kClsidOlePropPage2, "{F21B012F-7367-4EF8-A72A-2ABE9C5856EF}"},
+        {xvekk4::kIidClassFactory, "{E71953F1-15AA-43CF-BC2F-BF4529FD1DA0}"},
+    };
+    for (const auto& [guid, text] : fixed) {
+        EXPECT_EQ(FormatGuid(guid), text);
+        EXPECT_EQ(automation::ParseGuid(text), guid);
     }
+    EXPECT_EQ(automation::FormatUuid(xvekk4::kClsidXVekK4), "AD1B42DE-4FB0-4804-BFD6-59E569F990B6");
     EXPECT_EQ(automation::ParseGuid("{ad1b42de-4fb0-4804-bfd6-59e569f990b6}"),
               xvekk4::kClsidXVekK4);
     for (const char* text :
