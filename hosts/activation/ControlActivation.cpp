@@ -23,13 +23,6 @@ std::string Quoted(std::string_view text) {
     return '"' + std::string(text) + '"';
 }
 
-std::string StatusText(HResult status) {
-    std::string text = automation::FormatStatus(status);
-    if (const std::string_view name = automation::StatusName(status); !name.empty())
-        text.append(" (").append(name).append(")");
-    return text;
-}
-
 // The entry points of one module.
 struct ModuleEntries {
     std::filesystem::path path;
@@ -144,13 +137,14 @@ std::unique_ptr<automation::ControlBase> CreateControlByProgId(
     const std::string module = Quoted(choice.module.path.string());
     if (automation::Failed(found) || !object)
         throw ActivationError("the module " + module + " has no class factory for " +
-                              std::string(progId) + ": " + StatusText(found));
+                              std::string(progId) + ": " + automation::FormatStatusWithName(found));
     auto* factory = static_cast<xvekk4::ClassFactory*>(object);
     std::unique_ptr<automation::ControlBase> control;
     const HResult created = factory->CreateInstance(creation, control);
     if (automation::Failed(created) || !control)
         throw ActivationError("the class factory of " + module + " cannot create " +
-                              std::string(progId) + ": " + StatusText(created));
+                              std::string(progId) + ": " +
+                              automation::FormatStatusWithName(created));
     return control;
 }
 

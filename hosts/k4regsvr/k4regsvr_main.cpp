@@ -52,13 +52,6 @@ std::string Explanation(automation::HResult status) {
     }
 }
 
-std::string StatusText(automation::HResult status) {
-    std::string text = automation::FormatStatus(status);
-    if (const std::string_view name = automation::StatusName(status); !name.empty())
-        text.append(" (").append(name).append(")");
-    return text;
-}
-
 // Why the registry cannot be read or replaced, as far as can be seen without writing;
 // empty when no reason shows.
 std::string RegistryProblem() {
@@ -101,8 +94,8 @@ int Register(const Request& request) {
     const std::string registry = platform::registry::DefaultRegistryPath().string();
     if (automation::Failed(status)) {
         std::cerr << "k4regsvr: " << entryName << " in \"" << request.module << "\" failed with "
-                  << StatusText(status) << ": " << Explanation(status) << " (registry \""
-                  << registry << "\")\n";
+                  << automation::FormatStatusWithName(status) << ": " << Explanation(status)
+                  << " (registry \"" << registry << "\")\n";
         if (const std::string problem = RegistryProblem(); !problem.empty())
             std::cerr << "k4regsvr: " << problem << '\n';
         return kEntryPointFailed;

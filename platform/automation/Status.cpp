@@ -49,4 +49,11 @@ std::string FormatStatus(HResult status) {
     return text.data();
 }
 
+std::string FormatStatusWithName(HResult status) {
+    std::string text = FormatStatus(status);
+    if (const std::string_view name = StatusName(status); !name.empty())
+        text.append(" (").append(name).append(")");
+    return text;
+}
+
 }  // namespace automation

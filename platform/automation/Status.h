@@ -53,5 +53,7 @@ std::string_view StatusName(HResult status) noexcept;
 
 // The status as eight upper-case hexadecimal digits: "0x800A017C".
 std::string FormatStatus(HResult status);
+// The same with the platform's name when it has one: "0x80040200 (SELFREG_E_TYPELIB)".
+std::string FormatStatusWithName(HResult status);
 
 }  // namespace automation
