@@ -78,7 +78,9 @@ automation::HResult DllUnregisterServer();
 automation::HResult DllGetClassObject(const automation::Guid* clsid, const automation::Guid* iid,
                                       void** object);
 
-// S_OK when no object of the module is alive and no factory is locked, else S_FALSE.
+// S_OK when no control that a class factory made is alive and no factory is locked,
+// else S_FALSE. (Controls made by the functions of module/XVekK4Module.h belong to a
+// host that linked the module and are not counted.)
 automation::HResult DllCanUnloadNow();
 
 // The module's version information; never null.
