@@ -13,19 +13,12 @@
 namespace k4test {
 namespace {
 
-QApplication& Application() {
-    static int argc = 1;
-    static char name[] = "module_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
-
 TEST(ModuleTest, ControlWithoutAndWithItsUserInterface) {
-    Application();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "module_tests";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
     IsolatedEnvironment env;
     automation::ScriptedPrompts prompts;
     automation::RecordingDesktop desktop;

@@ -1,21 +1,16 @@
-// The one QApplication of a gui test program, on Qt's offscreen platform.
+// The one QApplication of a gui test program (GuiEnvironment.cpp makes it on Qt's
+// offscreen platform before the first test and deletes it after the last).
 #pragma once
 
 #include <QApplication>
+#include <cstdlib>
 
 namespace k4test {
 
-// Creates the application on first use; later calls return the same one.
 inline QApplication& TestApplication() {
-    static int argc = 1;
-    static char name[] = "ui_tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        auto* application = new QApplication(argc, argv);
-        QApplication::setApplicationDisplayName(QStringLiteral("XVekK4"));
-        return application;
-    }();
+    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+    if (!app) std::abort();  // the program lacks GuiEnvironment.cpp
+    QApplication::setApplicationDisplayName(QStringLiteral("XVekK4"));
     return *app;
 }
 

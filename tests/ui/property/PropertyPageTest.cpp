@@ -18,7 +18,6 @@
 #include "platform/automation/ScriptedPrompts.h"
 #include "resources/DialogTemplates.h"
 #include "tests/support/TestEnvironment.h"
-#include "tests/ui/QtTestApplication.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/CToolBarPanel.h"
 #include "ui/CToolWindow.h"
@@ -29,16 +28,6 @@ namespace {
 
 namespace pp = resources::property_page;
 using automation::InvokeKind;
-
-// The application is made before the first test and deleted after the last, so that
-// the font cache goes with it and the leak checker finds nothing left.
-class ApplicationEnvironment final : public ::testing::Environment {
-public:
-    void SetUp() override { k4test::TestApplication(); }
-    void TearDown() override { delete &k4test::TestApplication(); }
-};
-[[maybe_unused]] const auto* const kApplicationEnvironment =
-    ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
 
 // A control with the three show properties of the XVekK4 control that records every
 // put; "fail" makes the next put of ShowAboutWnd raise an automation error.
