@@ -38,10 +38,22 @@ PortSlot* FindSlot(int portNumber) noexcept {
 }
 
 bool SerialLinkIo::ReadByte(std::uint8_t& byte) {
-    return port_.ReadByte(byte);
+    const bool read = port_.ReadByte(byte);
+    if (trace_ != nullptr) {
+        if (read) {
+            received_.Add(byte);
+        } else {
+            received_.Flush();
+        }
+    }
+    return read;
 }
 
 bool SerialLinkIo::Write(std::string_view bytes) {
+    if (trace_ != nullptr) {
+        received_.Flush();
+        trace_->Sent(portNumber_, bytes);
+    }
     return port_.WriteAll(bytes, kWriteTimeoutMs);
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "comm/Exchange.h"
+#include "comm/WireTrace.h"
 #include "platform/serial/SerialPort.h"
 
 namespace vekk4 {
@@ -27,10 +28,15 @@ struct PortSlot {
 // The record of COM<portNumber>, or null outside 1..255.
 PortSlot* FindSlot(int portNumber) noexcept;
 
-// The real line and clock behind an exchange on an open port.
+// The real line and clock behind an exchange on an open port, traced when the wire
+// trace is on.
 class SerialLinkIo final : public LinkIo {
 public:
-    explicit SerialLinkIo(platform::serial::SerialPort& port) : port_(port) {}
+    SerialLinkIo(platform::serial::SerialPort& port, int portNumber) noexcept
+        : port_(port),
+          portNumber_(portNumber),
+          trace_(WireTrace::Get()),
+          received_(trace_, portNumber) {}
     bool ReadByte(std::uint8_t& byte) override;
     bool Write(std::string_view bytes) override;
     std::uint32_t NowMs() override;
@@ -38,6 +44,9 @@ public:
 
 private:
     platform::serial::SerialPort& port_;
+    int portNumber_;
+    WireTrace* trace_;
+    ReceivedRun received_;
 };
 
 // Open and close of a record, as the exports VekK4InitComm / VekK4ExitComm.

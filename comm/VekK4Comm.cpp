@@ -41,7 +41,7 @@ int WithOpenPort(int portNumber, Exchange&& exchange) noexcept {
         if (slot == nullptr || !slot->connected) return kNotConnected;
         std::lock_guard guard(slot->lock);
         if (!slot->connected) return kNotConnected;
-        SerialLinkIo io(slot->port);
+        SerialLinkIo io(slot->port, portNumber);
         return exchange(*slot, io);
     });
 }

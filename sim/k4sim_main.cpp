@@ -64,6 +64,7 @@ constexpr OptionSpec kOptions[] = {
      "keep the settings areas, the power-up area and the user ID in FILE, so that they survive a "
      "restart; when FILE exists its values replace --factory and --user-id"},
     {"help", no_argument, 'h', nullptr, "show this help and exit"},
+    {"version", no_argument, 'V', nullptr, "show the version and exit"},
 };
 
 constexpr std::string_view kDescription =
@@ -163,6 +164,7 @@ struct ProgramOptions {
     k4sim::SimulatorOptions simulator;
     std::optional<int> linkPort;
     bool help = false;
+    bool version = false;
 };
 
 ProgramOptions ParseArguments(int argc, char** argv) {
@@ -222,6 +224,9 @@ ProgramOptions ParseArguments(int argc, char** argv) {
             case 'h':
                 program.help = true;
                 break;
+            case 'V':
+                program.version = true;
+                break;
             case ':':
                 throw UsageError(std::string(argv[optind - 1]) + " needs a value");
             default:
@@ -266,6 +271,10 @@ int main(int argc, char** argv) {
         ProgramOptions program = ParseArguments(argc, argv);
         if (program.help) {
             PrintHelp();
+            return 0;
+        }
+        if (program.version) {
+            std::printf("k4sim %s\n", K4SIM_VERSION);
             return 0;
         }
         return Serve(std::move(program));

@@ -1,0 +1,102 @@
+#include "comm/WireTrace.h"
+
+#include <fcntl.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/automation/TextEscape.h"
+
+namespace vekk4 {
+namespace {
+
+WireTrace* OpenFromEnvironment() noexcept {
+    const char* path = std::getenv("VEKK4_TRACE");
+    if (path == nullptr || *path == '\0') return nullptr;
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        std::fprintf(stderr, "VekK4Comm: cannot open the trace file %s: %s\n", path,
+                     std::strerror(errno));
+        return nullptr;
+    }
+    static WireTrace trace(fd);  // lives, and keeps its descriptor, for the process
+    return &trace;
+}
+
+}  // namespace
+
+WireTrace* WireTrace::Get() noexcept {
+    static WireTrace* const trace = OpenFromEnvironment();
+    return trace;
+}
+
+std::uint64_t WireTrace::NowMicros() noexcept {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u +
+           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+}
+
+std::string WireTrace::FormatEntry(std::uint64_t micros, int portNumber, std::string_view direction,
+                                   std::string_view bytes) {
+    char head[64];
+    std::snprintf(head, sizeof head, "%" PRIu64 ".%03" PRIu64 " COM%d ", micros / 1000,
+                  micros % 1000, portNumber);
+    std::string entry = head;
+    entry.append(direction);
+    entry += ' ';
+    // Control characters as C escapes, and bytes beyond ASCII too, so that a trace is
+    // plain ASCII whatever the line carried.
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) {
+            automation::AppendCEscaped(entry, std::string_view(&c, 1));
+        } else {
+            char code[5];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            entry += code;
+        }
+    }
+    return entry;
+}
+
+void WireTrace::Sent(int portNumber, std::string_view bytes) noexcept {
+    Write(NowMicros(), portNumber, "send", bytes);
+}
+
+void WireTrace::Received(int portNumber, std::string_view bytes,
+                         std::uint64_t firstByteMicros) noexcept {
+    Write(firstByteMicros, portNumber, "recv", bytes);
+}
+
+void WireTrace::Write(std::uint64_t micros, int portNumber, std::string_view direction,
+                      std::string_view bytes) noexcept {
+    try {
+        const std::string entry = FormatEntry(micros, portNumber, direction, bytes) + '\n';
+        // One write per entry: appends of several writers do not interleave within it.
+        // A failed trace write must not change the exchange, so its result is not used.
+        [[maybe_unused]] const ssize_t written = ::write(fd_, entry.data(), entry.size());
+    } catch (...) {
+        // Out of memory: the entry is lost, the exchange goes on.
+    }
+}
+
+void ReceivedRun::Add(std::uint8_t byte) {
+    if (trace_ == nullptr) return;
+    if (bytes_.empty()) firstMicros_ = WireTrace::NowMicros();
+    bytes_ += static_cast<char>(byte);
+    if (byte == '\n') Flush();
+}
+
+void ReceivedRun::Flush() noexcept {
+    if (trace_ == nullptr || bytes_.empty()) return;
+    trace_->Received(port_, bytes_, firstMicros_);
+    bytes_.clear();
+}
+
+}  // namespace vekk4

@@ -1,0 +1,63 @@
+// The wire trace: with VEKK4_TRACE=FILE set when the library first exchanges, every
+// line sent to a camera and every byte received from one is appended to FILE, one
+// entry a line:
+//
+//   <monotonic ms>.<µs> COM<n> send <bytes>
+//   <monotonic ms>.<µs> COM<n> recv <bytes>
+//
+// Bytes are escaped as in C ("\r", "\n", "\\", "\x07"; bytes beyond ASCII too), so an entry is one
+// line whatever the camera sends. Received bytes are gathered into one entry per run (up to a line
+// feed, a pause of the line or the next write), stamped with the time of its first byte. Each entry
+// is one write of an O_APPEND descriptor, so entries of several threads or processes never mix.
+// Without VEKK4_TRACE the trace costs one test of a pointer per byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vekk4 {
+
+class WireTrace {
+public:
+    // The process's trace, or null when VEKK4_TRACE was not set (or the file could
+    // not be opened: the library then says so once on standard error and goes on).
+    static WireTrace* Get() noexcept;
+
+    explicit WireTrace(int fd) noexcept : fd_(fd) {}
+
+    void Sent(int portNumber, std::string_view bytes) noexcept;
+    void Received(int portNumber, std::string_view bytes, std::uint64_t firstByteMicros) noexcept;
+
+    // Microseconds of the monotonic clock.
+    static std::uint64_t NowMicros() noexcept;
+    // One entry without its line feed, as Sent and Received write it.
+    static std::string FormatEntry(std::uint64_t micros, int portNumber, std::string_view direction,
+                                   std::string_view bytes);
+
+private:
+    void Write(std::uint64_t micros, int portNumber, std::string_view direction,
+               std::string_view bytes) noexcept;
+
+    int fd_;
+};
+
+// Gathers the bytes of one port's reads into runs for the trace.
+class ReceivedRun {
+public:
+    ReceivedRun(WireTrace* trace, int portNumber) noexcept : trace_(trace), port_(portNumber) {}
+    ~ReceivedRun() { Flush(); }
+    ReceivedRun(const ReceivedRun&) = delete;
+    ReceivedRun& operator=(const ReceivedRun&) = delete;
+
+    void Add(std::uint8_t byte);
+    void Flush() noexcept;
+
+private:
+    WireTrace* trace_;
+    int port_;
+    std::string bytes_;
+    std::uint64_t firstMicros_ = 0;
+};
+
+}  // namespace vekk4
