@@ -19,7 +19,7 @@ target_include_directories(XVekK4 INTERFACE $<INSTALL_INTERFACE:${K4_XVEKK4_INCL
 install(TARGETS VekK4Comm XVekK4 EXPORT VekK4Targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
 install(FILES comm/VekK4Comm.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
-install(FILES module/XVekK4Module.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/module
+install(FILES module/XVekK4Module.h module/ClassFactory.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/module
         COMPONENT development)
 file(GLOB k4_automation_headers ${PROJECT_SOURCE_DIR}/platform/automation/*.h)
 install(FILES ${k4_automation_headers} DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/platform/automation

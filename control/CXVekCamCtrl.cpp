@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "camif/OptionTables.h"
+#include "control/XVekK4Guids.h"
 #include "control/XVekK4TypeLib.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/PrivateProfile.h"
@@ -51,6 +52,8 @@ const automation::ControlDescription& XVekK4ControlDescription() {
         .eventInterface = kEventInterface,
         .predefinedStrings = kPredefinedStrings,
         .persistedVersion = {1, 0},
+        .typeLibrary = &kTypeLibrary,
+        .propertyPages = kPropertyPages,
     };
     return description;
 }

@@ -1,8 +1,6 @@
 #include "control/XVekK4TypeLib.h"
 
-#include <cstdio>
-#include <ostream>
-#include <sstream>
+#include "control/XVekK4Guids.h"
 
 namespace xvekk4 {
 namespace {
@@ -165,12 +163,14 @@ static_assert(std::size(kEvents) == 25);
 
 constexpr automation::InterfaceDescription kDispatchInterface{
     .name = "_DXVekK4",
+    .uuid = kIidDXVekK4,
     .helpString = "Dispatch interface for XVekK4 Control",
     .members = kDispatchMembers,
     .hidden = true,
 };
 constexpr automation::InterfaceDescription kEventInterface{
     .name = "_DXVekK4Events",
+    .uuid = kIidDXVekK4Events,
     .helpString = "Event interface for XVekK4 Control",
     .members = kEvents,
 };
@@ -179,6 +179,7 @@ static_assert(!automation::FindDescriptionProblem(kEventInterface));
 
 constexpr TypeLibraryDescription kTypeLibrary{
     .name = "XVEKK4Lib",
+    .uuid = kLibidXVekK4Lib,
     .helpString = "XVekK4 ActiveX Control module",
     .helpFile = "XVekK4.hlp",
     .majorVersion = 1,
@@ -188,40 +189,18 @@ constexpr TypeLibraryDescription kTypeLibrary{
     .dispatchInterface = &kDispatchInterface,
     .eventInterface = &kEventInterface,
     .coClass = {.name = "XVekK4",
+                .uuid = kClsidXVekK4,
                 .helpString = "XVekK4 Control",
                 .defaultInterface = &kDispatchInterface,
                 .defaultSourceInterface = &kEventInterface},
 };
 
 void PrintTypeLibrary(std::ostream& out, const TypeLibraryDescription& library) {
-    char locale[16];
-    std::snprintf(locale, sizeof locale, "0x%04X", static_cast<unsigned>(library.locale));
-    out << "[ helpstring(";
-    PrintQuoted(out, library.helpString);
-    out << "), helpfile(";
-    PrintQuoted(out, library.helpFile);
-    out << "), version(" << library.majorVersion << '.' << library.minorVersion << "), lcid("
-        << locale << ')' << (library.isControlLibrary ? ", control" : "") << " ]\n";
-    out << "library " << library.name << " {\n";
-    automation::PrintInterface(out, *library.dispatchInterface);
-    out << '\n';
-    automation::PrintInterface(out, *library.eventInterface);
-    out << '\n';
-    const CoClassDescription& coClass = library.coClass;
-    out << "[ helpstring(";
-    PrintQuoted(out, coClass.helpString);
-    out << "), control ]\n";
-    out << "coclass " << coClass.name << " {\n";
-    out << "    [default] dispinterface " << coClass.defaultInterface->name << ";\n";
-    out << "    [default, source] dispinterface " << coClass.defaultSourceInterface->name << ";\n";
-    out << "};\n";
-    out << "};\n";
+    automation::PrintTypeLibrary(out, library);
 }
 
 std::string DescribeTypeLibrary(const TypeLibraryDescription& library) {
-    std::ostringstream out;
-    PrintTypeLibrary(out, library);
-    return out.str();
+    return automation::DescribeTypeLibrary(library);
 }
 
 }  // namespace xvekk4

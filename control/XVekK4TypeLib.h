@@ -1,7 +1,7 @@
 // The type library XVEKK4Lib of the XVekK4 module as data: the dispatch interface
 // _DXVekK4 (28 properties, 36 methods), the event interface _DXVekK4Events (25
 // events), the control class XVekK4 and their help strings. The control binds its
-// handlers to these descriptions, and hosts print them (PrintTypeLibrary).
+// handlers to these descriptions, the module registers them, and hosts print them.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 
 #include "platform/automation/InterfaceDescription.h"
 #include "platform/automation/Status.h"
+#include "platform/automation/TypeLibrary.h"
 
 namespace xvekk4 {
 
@@ -123,32 +124,14 @@ extern const automation::InterfaceDescription kDispatchInterface;
 // _DXVekK4Events: methods without parameters or result.
 extern const automation::InterfaceDescription kEventInterface;
 
-// A creatable control class of the library with its default interfaces.
-struct CoClassDescription {
-    std::string_view name;
-    std::string_view helpString;
-    const automation::InterfaceDescription* defaultInterface;
-    const automation::InterfaceDescription* defaultSourceInterface;
-};
+using automation::CoClassDescription;
+using automation::TypeLibraryDescription;
 
-struct TypeLibraryDescription {
-    std::string_view name;
-    std::string_view helpString;
-    std::string_view helpFile;
-    std::uint16_t majorVersion;
-    std::uint16_t minorVersion;
-    std::uint32_t locale;
-    bool isControlLibrary;
-    const automation::InterfaceDescription* dispatchInterface;
-    const automation::InterfaceDescription* eventInterface;
-    CoClassDescription coClass;
-};
-
-// XVEKK4Lib 1.0, locale 0x409.
+// XVEKK4Lib 1.0, locale 0x409, with the identifiers of control/XVekK4Guids.h.
 extern const TypeLibraryDescription kTypeLibrary;
 
-// The library in the notation of an object description language: its attributes,
-// both interfaces (see automation::PrintInterface) and the class.
+// The library in the notation of an object description language (see
+// automation::PrintTypeLibrary).
 void PrintTypeLibrary(std::ostream& out, const TypeLibraryDescription& library = kTypeLibrary);
 std::string DescribeTypeLibrary(const TypeLibraryDescription& library = kTypeLibrary);
 

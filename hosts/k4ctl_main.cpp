@@ -1,11 +1,12 @@
-// k4ctl: the command-line automation host of the XVekK4 camera control.
+#include <iostream>
 #include <memory>
 #include <string_view>
 
 #include <QApplication>
 
+#include "control/XVekK4Guids.h"
+#include "hosts/activation/ControlActivation.h"
 #include "hosts/k4ctl/Program.h"
-#include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
 
 namespace {
@@ -17,19 +18,30 @@ public:
     bool OpenAddress(std::string_view) override { return false; }
 };
 
+// The control through its ProgID and the registered module's class factory; with a
+// desktop service, the full control with its windows.
+std::unique_ptr<automation::ControlBase> CreateByProgId(automation::PromptService& prompts,
+                                                        automation::DesktopService* desktop) {
+    return k4host::CreateControlByProgId(
+        xvekk4::kControlProgId, {.prompts = prompts, .desktop = desktop}, "k4ctl", std::cerr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     NoDesktop desktop;
-    return k4ctl::Main(argc, argv,
-                       {.windowless = xvekk4::CreateControl,
-                        .withWindows =
-                            [&desktop](automation::PromptService& prompts) {
-                                return xvekk4::CreateControlWithWindows(prompts, desktop);
-                            },
-                        .windowApplication =
-                            [](int& count, char** arguments) {
-                                return std::unique_ptr<QCoreApplication>(
-                                    std::make_unique<QApplication>(count, arguments));
-                            }});
+    return k4ctl::Main(
+        argc, argv,
+        {.windowless =
+             [](automation::PromptService& prompts) { return CreateByProgId(prompts, nullptr); },
+         .withWindows =
+             [&desktop](automation::PromptService& prompts) {
+                 return CreateByProgId(prompts, &desktop);
+             },
+         .windowApplication =
+             [](int& count, char** arguments) {
+                 return std::unique_ptr<QCoreApplication>(
+                     std::make_unique<QApplication>(count, arguments));
+             }},
+        [] { return k4host::DescribeServingModule(xvekk4::kControlProgId); });
 }

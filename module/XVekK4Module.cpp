@@ -1,5 +1,7 @@
 #include "module/XVekK4Module.h"
 
+#include "module/ModuleUserInterface.h"
+
 #include "control/CXVekCamCtrl.h"
 #include "ui/CToolWindowPage.h"
 #include "ui/CXVekCamCtrlWindow.h"
@@ -24,11 +26,16 @@ std::unique_ptr<automation::ControlBase> CreateControl(automation::PromptService
     return std::make_unique<CXVekCamCtrl>(prompts);
 }
 
+void AttachUserInterface(CXVekCamCtrl& control, automation::PromptService& prompts,
+                         automation::DesktopService& desktop) {
+    control.AttachWindows(
+        std::make_unique<ui::ControlUserInterface>(control, prompts, desktop, ModulePages()));
+}
+
 std::unique_ptr<automation::ControlBase> CreateControlWithWindows(
     automation::PromptService& prompts, automation::DesktopService& desktop) {
     auto control = std::make_unique<CXVekCamCtrl>(prompts);
-    control->AttachWindows(
-        std::make_unique<ui::ControlUserInterface>(*control, prompts, desktop, ModulePages()));
+    AttachUserInterface(*control, prompts, desktop);
     return control;
 }
 

@@ -6,6 +6,7 @@
 
 #include "hosts/k4ctl/JsonLine.h"
 #include "platform/automation/InterfaceDescription.h"
+#include "platform/automation/TypeLibrary.h"
 
 namespace k4ctl {
 namespace {
@@ -71,6 +72,28 @@ std::string MemberLine(const automation::InterfaceDescription& owner,
         .str();
 }
 
+std::string LibraryLine(const automation::TypeLibraryDescription& library) {
+    return json::Object()
+        .Add("library", json::Text(library.name))
+        .Add("uuid", json::Text(automation::FormatGuid(library.uuid)))
+        .Add("version", json::Text(automation::FormatVersion(library)))
+        .Add("lcid", json::Number(static_cast<std::int64_t>(library.locale)))
+        .Add("control", json::Bool(library.isControlLibrary))
+        .Add("help", json::Text(library.helpString))
+        .Add("helpfile", json::Text(library.helpFile))
+        .str();
+}
+
+std::string CoClassLine(const automation::CoClassDescription& coClass) {
+    return json::Object()
+        .Add("coclass", json::Text(coClass.name))
+        .Add("uuid", json::Text(automation::FormatGuid(coClass.uuid)))
+        .Add("default", json::Text(coClass.defaultInterface->name))
+        .Add("source", json::Text(coClass.defaultSourceInterface->name))
+        .Add("help", json::Text(coClass.helpString))
+        .str();
+}
+
 }  // namespace
 
 void JsonReport::Event(CallIndex in, const EventRecord& event) {
@@ -125,13 +148,17 @@ void JsonReport::End(const RunSummary& summary) {
                   .str());
 }
 
+// The library's line first and its class's line last, when the control has a library.
 void JsonReport::Describe(const automation::ControlBase& control) {
+    const automation::TypeLibraryDescription* library = control.typeLibrary();
+    if (library) WriteLine(LibraryLine(*library));
     const automation::InterfaceDescription& dispatch = control.dispatchTable().description();
     for (const automation::MemberDescription& member : dispatch.members)
         WriteLine(MemberLine(dispatch, member, automation::MemberKindName(member.kind)));
     const automation::InterfaceDescription& events = control.eventTable().description();
     for (const automation::MemberDescription& member : events.members)
         WriteLine(MemberLine(events, member, "event"));
+    if (library) WriteLine(CoClassLine(library->coClass));
 }
 
 void JsonReport::WriteLine(const std::string& line) {

@@ -130,6 +130,11 @@ void PlainReport::End(const RunSummary& summary) {
 }
 
 void PlainReport::Describe(const automation::ControlBase& control) {
+    if (const automation::TypeLibraryDescription* library = control.typeLibrary()) {
+        automation::PrintTypeLibrary(out_, *library);
+        out_ << std::flush;
+        return;
+    }
     automation::PrintInterface(out_, control.dispatchTable().description());
     out_ << '\n';
     automation::PrintInterface(out_, control.eventTable().description());

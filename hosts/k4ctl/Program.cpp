@@ -81,6 +81,14 @@ void TakeCalls(const QStringList& positional, Options& options) {
     }
 }
 
+void PrintModuleVersion(const ModuleVersion& moduleVersion, std::ostream& out, std::ostream& err) {
+    try {
+        out << moduleVersion() << std::flush;
+    } catch (const std::exception& error) {
+        err << "k4ctl: cannot find the control's module: " << error.what() << '\n' << std::flush;
+    }
+}
+
 bool IsBlankOrComment(std::string_view line) {
     const auto first = line.find_first_not_of(" \t");
     return first == std::string_view::npos || line[first] == '#';
@@ -199,8 +207,8 @@ private:
 
 }  // namespace
 
-CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out,
-                             std::ostream& err) {
+CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out, std::ostream& err,
+                             const ModuleVersion& moduleVersion) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromUtf8(kDescription));
     const QCommandLineOption json("json", "Print one JSON object per line instead of text.");
@@ -232,6 +240,7 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
         }
         if (parser.isSet(version)) {
             out << "k4ctl " << kVersion << '\n' << std::flush;
+            if (moduleVersion) PrintModuleVersion(moduleVersion, out, err);
             return {};
         }
         Options options{.json = parser.isSet(json),
@@ -295,7 +304,8 @@ std::string LostOutputMessage(int errorNumber) {
     return message + '\n';
 }
 
-int Main(int argc, char** argv, const ControlFactories& factories) {
+int Main(int argc, char** argv, const ControlFactories& factories,
+         const ModuleVersion& moduleVersion) {
     if (platform::PrepareProgram().standardOutputWasClosed) {
         std::cerr << LostOutputMessage(EBADF) << std::flush;
         return static_cast<int>(ExitStatus::kOutputError);
@@ -310,8 +320,9 @@ int Main(int argc, char** argv, const ControlFactories& factories) {
     QCoreApplication::setApplicationVersion(kVersion);
     // Qt took the locale from the environment; numbers keep the C notation, as Qt advises.
     std::setlocale(LC_NUMERIC, "C");
-    const CommandLine commandLine = ParseCommandLine(
-        std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout, std::cerr);
+    const CommandLine commandLine =
+        ParseCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout,
+                         std::cerr, moduleVersion);
     // The reason of a failed --help or --version, before anything else changes errno.
     const int helpError = std::cout.fail() ? errno : 0;
     ExitStatus status = commandLine.exitStatus;

@@ -43,6 +43,10 @@ struct ControlFactories {
     std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> windowApplication;
 };
 
+// The lines that --version prints after k4ctl's own: the module's version and file.
+// Throws std::exception when the module cannot be found.
+using ModuleVersion = std::function<std::string()>;
+
 // Options to run, or the status to exit with at once (--help, --version, a command line
 // that was refused, each already reported on `out` or `err`).
 struct CommandLine {
@@ -51,8 +55,8 @@ struct CommandLine {
 };
 
 // `arguments` includes the program's name. Arguments are taken byte for byte.
-CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out,
-                             std::ostream& err);
+CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out, std::ostream& err,
+                             const ModuleVersion& moduleVersion = {});
 
 // Runs the CALLs (or --describe) on one control made by `createControl`: created before
 // the first call, destroyed before the summary. Returns the exit status.
@@ -64,6 +68,7 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
 std::string LostOutputMessage(int errorNumber);
 
 // The whole program on the standard streams.
-int Main(int argc, char** argv, const ControlFactories& factories);
+int Main(int argc, char** argv, const ControlFactories& factories,
+         const ModuleVersion& moduleVersion = {});
 
 }  // namespace k4ctl

@@ -17,7 +17,7 @@
 
 namespace k4ctl {
 
-// The module's class factory, xvekk4::CreateControl for k4ctl.
+// The module's class factory; k4ctl creates through the ProgID (hosts/activation).
 using ControlFactory =
     std::function<std::unique_ptr<automation::ControlBase>(automation::PromptService&)>;
 

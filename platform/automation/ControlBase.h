@@ -31,9 +31,11 @@
 #include "platform/automation/DispatchTable.h"
 #include "platform/automation/Dispatcher.h"
 #include "platform/automation/EventSink.h"
+#include "platform/automation/Guid.h"
 #include "platform/automation/InterfaceDescription.h"
 #include "platform/automation/PromptService.h"
 #include "platform/automation/Status.h"
+#include "platform/automation/TypeLibrary.h"
 #include "platform/automation/Variant.h"
 
 namespace automation {
@@ -69,6 +71,11 @@ struct ControlDescription {
     InterfaceDescription eventInterface = {};  // its members: methods without parameters or result
     std::span<const PredefinedStrings> predefinedStrings = {};
     PersistedVersion persistedVersion = {};
+    // The type library that describes the control's class; none for a control that has
+    // no registered library.
+    const TypeLibraryDescription* typeLibrary = nullptr;
+    // The class IDs of the property pages that a container's property frame shows.
+    std::span<const Guid> propertyPages = {};
 };
 
 class ControlBase {
@@ -116,6 +123,10 @@ public:
     std::optional<Variant> GetPredefinedValue(DispId dispid, std::uint32_t cookie) const;
 
     PersistedVersion persistedVersion() const noexcept { return description_.persistedVersion; }
+
+    // The library that describes the control's class and interfaces, if it has one.
+    const TypeLibraryDescription* typeLibrary() const noexcept { return description_.typeLibrary; }
+    std::span<const Guid> propertyPages() const noexcept { return description_.propertyPages; }
 
 protected:
     // Fires an event of the event interface to every connected sink, synchronously and

@@ -65,6 +65,7 @@ std::string_view MemberKindName(MemberKind kind) noexcept {
 
 void PrintInterface(std::ostream& out, const InterfaceDescription& description) {
     out << "[ ";
+    if (!description.uuid.IsNull()) out << "uuid(" << FormatUuid(description.uuid) << "), ";
     if (description.hidden) out << "hidden, ";
     out << "helpstring(";
     PrintQuoted(out, description.helpString);

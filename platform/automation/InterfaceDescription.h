@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/automation/Guid.h"
 #include "platform/automation/Status.h"
 #include "platform/automation/Variant.h"
 
@@ -40,6 +41,7 @@ struct MemberDescription {
 
 struct InterfaceDescription {
     std::string_view name = {};
+    Guid uuid = {};  // the interface ID; none for an interface that is never registered
     std::string_view helpString = {};
     std::span<const MemberDescription> members = {};
     bool hidden = false;  // not shown to users by object browsers
@@ -95,8 +97,9 @@ constexpr std::optional<DescriptionProblem> FindDescriptionProblem(
     return std::nullopt;
 }
 
-// The interface in the notation of an object description language, for example:
-//   [ hidden, helpstring("Dispatch interface for XVekK4 Control") ]
+// The interface in the notation of an object description language (uuid only when
+// the interface has one), for example:
+//   [ uuid(...), hidden, helpstring("Dispatch interface for XVekK4 Control") ]
 //   dispinterface _DXVekK4 {
 //       properties:
 //           [id(1)] short ComPort;

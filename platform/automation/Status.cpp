@@ -13,8 +13,15 @@ struct StatusEntry {
 
 constexpr std::array kStatusNames{
     StatusEntry{kSOk, "S_OK"},
+    StatusEntry{kSFalse, "S_FALSE"},
     StatusEntry{kENotImpl, "E_NOTIMPL"},
+    StatusEntry{kENoInterface, "E_NOINTERFACE"},
+    StatusEntry{kEPointer, "E_POINTER"},
     StatusEntry{kEFail, "E_FAIL"},
+    StatusEntry{kEOutOfMemory, "E_OUTOFMEMORY"},
+    StatusEntry{kClassEClassNotAvailable, "CLASS_E_CLASSNOTAVAILABLE"},
+    StatusEntry{kSelfRegETypeLib, "SELFREG_E_TYPELIB"},
+    StatusEntry{kSelfRegEClass, "SELFREG_E_CLASS"},
     StatusEntry{kDispEUnknownName, "DISP_E_UNKNOWNNAME"},
     StatusEntry{kDispEMemberNotFound, "DISP_E_MEMBERNOTFOUND"},
     StatusEntry{kDispEParamNotFound, "DISP_E_PARAMNOTFOUND"},
@@ -40,6 +47,13 @@ std::string FormatStatus(HResult status) {
     std::array<char, 11> text{};
     std::snprintf(text.data(), text.size(), "0x%08X", static_cast<unsigned>(status));
     return text.data();
+}
+
+std::string FormatStatusWithName(HResult status) {
+    std::string text = FormatStatus(status);
+    if (const std::string_view name = StatusName(status); !name.empty())
+        text.append(" (").append(name).append(")");
+    return text;
 }
 
 }  // namespace automation

@@ -16,8 +16,15 @@ using HResult = std::uint32_t;
 using DispId = std::int32_t;
 
 inline constexpr HResult kSOk = 0x00000000;
+inline constexpr HResult kSFalse = 0x00000001;
 inline constexpr HResult kENotImpl = 0x80004001;
+inline constexpr HResult kENoInterface = 0x80004002;
+inline constexpr HResult kEPointer = 0x80004003;
 inline constexpr HResult kEFail = 0x80004005;
+inline constexpr HResult kEOutOfMemory = 0x8007000E;
+inline constexpr HResult kClassEClassNotAvailable = 0x80040111;
+inline constexpr HResult kSelfRegETypeLib = 0x80040200;
+inline constexpr HResult kSelfRegEClass = 0x80040201;
 inline constexpr HResult kDispEUnknownName = 0x80020006;
 inline constexpr HResult kDispEMemberNotFound = 0x80020003;
 inline constexpr HResult kDispEParamNotFound = 0x80020004;
@@ -46,5 +53,7 @@ std::string_view StatusName(HResult status) noexcept;
 
 // The status as eight upper-case hexadecimal digits: "0x800A017C".
 std::string FormatStatus(HResult status);
+// The same with the platform's name when it has one: "0x80040200 (SELFREG_E_TYPELIB)".
+std::string FormatStatusWithName(HResult status);
 
 }  // namespace automation

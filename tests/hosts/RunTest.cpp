@@ -259,6 +259,66 @@ TEST(K4ctlRun, DescribeGivesOneJsonLinePerMember) {
         R"j({"interface":"_DToyEvents","dispid":1,"name":"LevelChanged","kind":"event","vt":"VT_EMPTY","params":[],"help":""})j");
 }
 
+// A toy control whose class a type library describes.
+const automation::TypeLibraryDescription kToyLibrary{
+    .name = "ToyLib",
+    .uuid = {0x01020304, 0x0506, 0x0708, {9, 10, 11, 12, 13, 14, 15, 16}},
+    .helpString = "Toy library",
+    .helpFile = "Toy.hlp",
+    .majorVersion = 1,
+    .minorVersion = 2,
+    .locale = 0x409,
+    .isControlLibrary = true,
+    .dispatchInterface = &toy::kToyControl.dispatchInterface,
+    .eventInterface = &toy::kToyControl.eventInterface,
+    .coClass = {.name = "Toy",
+                .uuid = {0xA0A0A0A0, 1, 2, {3, 4, 5, 6, 7, 8, 9, 10}},
+                .helpString = "Toy Control",
+                .defaultInterface = &toy::kToyControl.dispatchInterface,
+                .defaultSourceInterface = &toy::kToyControl.eventInterface},
+};
+
+RunResult DescribeToyWithLibrary(bool json) {
+    automation::ControlDescription description = toy::kToyControl;
+    description.typeLibrary = &kToyLibrary;
+    Options options = Json({});
+    options.describe = true;
+    options.json = json;
+    return RunWith(options, [&description](automation::PromptService& prompts) {
+        return std::make_unique<toy::ToyControl>(prompts, description);
+    });
+}
+
+TEST(K4ctlRun, DescribeGivesTheLibraryAndItsClassAroundTheInterfaces) {
+    const RunResult json = DescribeToyWithLibrary(true);
+    ASSERT_EQ(json.lines.size(), 15u);  // the library, ten members, three events, the class
+    EXPECT_EQ(json.lines.front(),
+              R"j({"library":"ToyLib","uuid":"{01020304-0506-0708-090A-0B0C0D0E0F10}",)j"
+              R"j("version":"1.2","lcid":1033,"control":true,"help":"Toy library",)j"
+              R"j("helpfile":"Toy.hlp"})j");
+    EXPECT_EQ(json.lines.back(),
+              R"j({"coclass":"Toy","uuid":"{A0A0A0A0-0001-0002-0304-05060708090A}",)j"
+              R"j("default":"_DToy","source":"_DToyEvents","help":"Toy Control"})j");
+
+    const RunResult plain = DescribeToyWithLibrary(false);
+    ASSERT_GE(plain.lines.size(), 6u);
+    EXPECT_EQ(plain.lines[0],
+              R"([ uuid(01020304-0506-0708-090A-0B0C0D0E0F10), helpstring("Toy library"), )"
+              R"(helpfile("Toy.hlp"), version(1.2), lcid(0x0409), control ])");
+    EXPECT_EQ(plain.lines[1], "library ToyLib {");
+    const std::vector<std::string> end(plain.lines.end() - 6, plain.lines.end());
+    EXPECT_EQ(
+        end,
+        (std::vector<std::string>{
+            R"([ uuid(A0A0A0A0-0001-0002-0304-05060708090A), helpstring("Toy Control"), control ])",
+            "coclass Toy {",
+            "    [default] dispinterface _DToy;",
+            "    [default, source] dispinterface _DToyEvents;",
+            "};",
+            "};",
+        }));
+}
+
 struct CommandLineCase {
     std::vector<std::string> arguments;  // after the program's name
     bool runs;
