@@ -30,7 +30,7 @@ struct Options {
     bool fromStdin = false;
     std::vector<std::string> calls;  // 8-bit, as given
     bool windows = false;            // the full control, with its windows
-    std::string traceFile;           // VEKK4_TRACE for this run; empty: as the environment has it
+    std::string traceFile = {};      // VEKK4_TRACE for this run; empty: as the environment has it
 };
 
 // How k4ctl makes its control: by default without windows, so that nothing connects

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QJsonValue>
@@ -97,8 +98,10 @@ TEST_F(K4ctlProgram, OutputThatCannotBeWrittenExitsWith4AndSaysWhy) {
             SCOPED_TRACE(c.before + call + " " + c.redirection);
             const k4hosttest::ChildResult run = RunK4ctlInShell(c.before, call, c.redirection);
             EXPECT_EQ(run.exitStatus, 4);
-            EXPECT_EQ(run.err,
-                      std::string("k4ctl: cannot write to standard output: ") + c.reason + "\n");
+            // Its last line; the one before it may say which module serves.
+            EXPECT_THAT(run.err, testing::EndsWith(std::string("k4ctl: cannot write to standard "
+                                                               "output: ") +
+                                                   c.reason + "\n"));
         }
     }
 }
