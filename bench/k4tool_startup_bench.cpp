@@ -1,9 +1,10 @@
 // k4tool's start until its windows are shown, against a bare Qt Widgets program that
 // shows one window, both on the same platform in one run (offscreen without a
 // display): an empty profile, and COM1 a port that leads nowhere. Each program prints
-// "shown" once its window is exposed and quits; the time is taken from the spawn to
-// that line, the peak memory is the child's ru_maxrss. Runs alternate between the
-// two, and the medians are compared. Goal: k4tool within 1.5 times the bare program.
+// "shown" once its window is exposed (k4tool: with the control's window in it) and
+// quits; the time is taken from the spawn to that line, the peak memory is the child's
+// ru_maxrss. Runs alternate between the two, and the medians are compared. Goal: k4tool
+// within 1.5 times the bare program.
 //
 //   k4bench_k4tool_start [runs, default 15]
 #include <fcntl.h>

@@ -94,7 +94,9 @@ int Main(int argc, char** argv) {
         return 3;
     }
     window->show();
-    if (parser.isSet(quitWhenShown)) QuitWhenShown(*window);
+    // Shown means with the control's window (and its toolbar) in place.
+    if (parser.isSet(quitWhenShown))
+        QuitWhenShown(*window, [&window] { return window->controlWindow() != nullptr; });
     return QApplication::exec();
 }
 
