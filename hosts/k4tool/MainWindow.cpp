@@ -24,6 +24,7 @@
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/Variant.h"
 #include "ui/Help.h"
+#include "ui/property/PropertyFrame.h"
 
 namespace k4tool {
 namespace {
@@ -49,7 +50,7 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
     connection_ = control_->Connect(*this, automation::StockEvents::kIncluded);
     setWindowTitle(kMainWindowTitle);
     setCentralWidget(BuildCentralWidget());
-    BuildMenus(desktop);
+    BuildMenus(prompts, desktop);
     resize(sizeHint().expandedTo(QSize(760, 540)));
     MoveToDefaultPosition();
 }
@@ -107,10 +108,15 @@ void MainWindow::OnError(const automation::ErrorEvent& error, bool& cancelDispla
     eventList_->AddEvent({automation::kDispidErrorEvent, "Error", error});
 }
 
-void MainWindow::BuildMenus(automation::DesktopService& desktop) {
+void MainWindow::BuildMenus(automation::PromptService& prompts,
+                            automation::DesktopService& desktop) {
     QMenu* file = menuBar()->addMenu("&File");
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
     quit->setShortcut(QKeySequence::Quit);
+    QMenu* control = menuBar()->addMenu("&Control");
+    properties_ = control->addAction("&Properties...");
+    connect(properties_, &QAction::triggered, this,
+            [this, &prompts] { ui::ShowPropertyFrame(*control_, prompts, this); });
     QMenu* help = menuBar()->addMenu("&Help");
     QAction* manual = help->addAction("Operator's &Manual");
     // As F1 on the toolbar panel: the manual's contents. The tool windows open the

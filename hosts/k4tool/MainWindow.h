@@ -20,6 +20,8 @@
 #include "platform/automation/EventSink.h"
 #include "platform/automation/PromptService.h"
 
+class QAction;
+
 namespace k4tool {
 
 class CallPanel;
@@ -48,6 +50,9 @@ public:
     // Runs one call as the call panel does: its events listed under it.
     k4ctl::CallOutcome Run(const k4ctl::ResolvedCall& call);
 
+    // The container's "Properties" verb: the control's property frame (Control menu).
+    QAction* propertiesAction() const noexcept { return properties_; }
+
 protected:
     void moveEvent(QMoveEvent* event) override;
     // The first show gives the control its window.
@@ -57,7 +62,7 @@ private:
     void OnEvent(automation::DispId dispid) override;
     void OnError(const automation::ErrorEvent& error, bool& cancelDisplay) override;
 
-    void BuildMenus(automation::DesktopService& desktop);
+    void BuildMenus(automation::PromptService& prompts, automation::DesktopService& desktop);
     QWidget* BuildCentralWidget();
     void CreateControlWindow();
     void MoveToDefaultPosition();
@@ -70,6 +75,7 @@ private:
     automation::ConnectionCookie connection_ = 0;
     CallPanel* callPanel_ = nullptr;
     EventListPanel* eventList_ = nullptr;
+    QAction* properties_ = nullptr;
     std::size_t callsRun_ = 0;
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
 };

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string_view>
 
 #include <QApplication>
@@ -10,10 +11,11 @@
 #include <QCommandLineParser>
 #include <QMessageBox>
 
+#include "control/XVekK4Guids.h"
+#include "hosts/activation/ControlActivation.h"
 #include "hosts/k4ctl/Display.h"
 #include "hosts/k4tool/MainWindow.h"
 #include "hosts/k4tool/QuitWhenShown.h"
-#include "module/XVekK4Module.h"
 #include "ui/QtPromptService.h"
 
 namespace k4tool {
@@ -85,7 +87,9 @@ int Main(int argc, char** argv) {
     try {
         window = std::make_unique<MainWindow>(
             [&desktop](automation::PromptService& controlPrompts) {
-                return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
+                return k4host::CreateControlByProgId(
+                    xvekk4::kControlProgId, {.prompts = controlPrompts, .desktop = &desktop},
+                    "k4tool", std::cerr);
             },
             prompts, desktop);
     } catch (const std::exception& error) {

@@ -10,10 +10,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,7 @@
 #include "platform/profile/PrivateProfile.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/property/PropertyFrame.h"
 
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -98,6 +102,30 @@ TEST_F(K4toolWindow, StandsAtTheProfilePositionWithTheToolWindowsOfTheProfile) {
     QApplication::processEvents();
     EXPECT_EQ(GetPrivateProfileInt("Main", "TopLeftX", 0, profile), 120);
     EXPECT_EQ(GetPrivateProfileInt("Main", "TopLeftY", 0, profile), 70);
+}
+
+// The container's "Properties" verb: the frame shows the show properties as they stand,
+// and clearing "Communication" and OK hides that tool window.
+TEST_F(K4toolWindow, PropertiesOpensTheFrameThatShowsAndHidesTheToolWindows) {
+    const ControlProfileFile profile;
+    ASSERT_TRUE(WritePrivateProfileString("Communication", "Is Visible", "1", profile));
+    k4tool::MainWindow& window = Open();
+    QApplication::processEvents();
+    ASSERT_NE(ShownWindow("Communication"), nullptr);
+    bool checkedWhenOpened = false;
+    QTimer::singleShot(0, [&] {
+        auto* frame = qobject_cast<ui::PropertyFrame*>(QApplication::activeModalWidget());
+        ASSERT_NE(frame, nullptr);
+        auto* communication = frame->findChild<QCheckBox*>("id261");
+        ASSERT_NE(communication, nullptr);
+        checkedWhenOpened = communication->isChecked();
+        QTest::mouseClick(communication, Qt::LeftButton);
+        frame->okButton()->click();
+    });
+    window.propertiesAction()->trigger();
+    EXPECT_TRUE(checkedWhenOpened);
+    EXPECT_EQ(ShownWindow("Communication"), nullptr);
+    EXPECT_EQ(GetPrivateProfileString("Communication", "Is Visible", "", profile), "0");
 }
 
 TEST_F(K4toolWindow, AnEmptyProfilePutsItAt100And100WithoutWritingItsPosition) {
