@@ -359,6 +359,9 @@ void CXVekCamCtrl::CreateToolWindows(bool alwaysOnTop) {
     // restore their state.
     constexpr ToolWindow kCreationOrder[] = {ToolWindow::kCameraControl, ToolWindow::kAbout,
                                              ToolWindow::kCommunication};
+    // The pages write back some thirty entries as they initialise: one replacement of
+    // the profile, with its syncs, instead of one per entry.
+    const profile::ProfileWriteBatch profileWrites;
     for (const ToolWindow window : kCreationOrder) {
         windows_->Frame(static_cast<std::size_t>(window)).CreateWithPage(alwaysOnTop);
     }

@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -100,6 +101,28 @@ public:
 
 private:
     std::optional<std::string> text_;  // none: the file could not be read
+};
+
+// Keeps the writes to the control's profile (ProfilePath(), by any of the calls here)
+// that this thread makes while it lives, and writes them when it ends, in their order,
+// in one locked read-modify-replace (WritePrivateProfileStrings). Reads of the profile
+// on this thread see them meanwhile; other threads and programs see them at the end.
+// A write that could never be made (CR or LF in a field) still fails at once; one that
+// fails at the end (the file cannot be written) is lost, as it would have been. For a
+// burst of writes whose every one the profile's rules ask for, such as a control's tool
+// windows initialising from the profile and writing back what they read: one replace
+// with its syncs instead of one per key. A batch started while one lives joins it.
+class ProfileWriteBatch {
+public:
+    ProfileWriteBatch();
+    ~ProfileWriteBatch();
+    ProfileWriteBatch(const ProfileWriteBatch&) = delete;
+    ProfileWriteBatch& operator=(const ProfileWriteBatch&) = delete;
+
+    struct Pending;
+
+private:
+    std::unique_ptr<Pending> pending_;  // the outermost batch's; null in a joined one
 };
 
 // The same calls as made by the control on its own profile. A profile larger than

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
@@ -14,6 +15,17 @@
 #include "platform/profile/profile_location.h"
 
 namespace platform::profile {
+
+struct ProfileWriteBatch::Pending {
+    struct Entry {
+        std::string section;
+        std::string key;
+        std::string value;
+    };
+    std::filesystem::path file;
+    std::vector<Entry> entries;
+};
+
 namespace {
 
 // Tells once per process and file that the control's profile is too large to be used:
@@ -31,15 +43,31 @@ void WarnIfOversize(const std::filesystem::path& file, int errorNumber) {
                  file.c_str(), kMaxFileContentBytes);
 }
 
+using PendingWrites = ProfileWriteBatch::Pending;
+
+// The writes to the profile that this thread's outermost ProfileWriteBatch keeps.
+thread_local PendingWrites* pendingWrites = nullptr;
+
+PendingWrites* PendingWritesOf(const std::filesystem::path& file) {
+    return pendingWrites != nullptr && pendingWrites->file == file ? pendingWrites : nullptr;
+}
+
 // The file's text: empty when it does not exist, std::nullopt when it cannot be read
-// (errno then tells why).
+// (errno then tells why). The writes a batch keeps for it are in it.
 std::optional<std::string> ReadText(const std::filesystem::path& file) {
+    std::optional<std::string> text;
     try {
-        return ReadFileContent(file).value_or(std::string());
+        text = ReadFileContent(file).value_or(std::string());
     } catch (const FileError& error) {
         errno = error.errorNumber();
         return std::nullopt;
     }
+    if (const PendingWrites* pending = PendingWritesOf(file)) {
+        for (const PendingWrites::Entry& entry : pending->entries) {
+            *text = SetIniValue(*text, entry.section, entry.key, entry.value);
+        }
+    }
+    return text;
 }
 
 bool IsWritableEntry(const ProfileEntry& entry) {
@@ -54,6 +82,13 @@ bool WriteValues(std::span<const ProfileEntry> entries, const std::filesystem::p
             errno = EINVAL;
             return false;
         }
+    }
+    if (PendingWrites* pending = PendingWritesOf(file)) {
+        for (const ProfileEntry& entry : entries) {
+            pending->entries.push_back(
+                {std::string(entry.section), std::string(entry.key), std::string(entry.value)});
+        }
+        return true;
     }
     try {
         if (createDirectory) CreateProfileDirectory(file.parent_path());
@@ -83,6 +118,28 @@ bool WriteControlValues(std::span<const ProfileEntry> entries, const ControlProf
 }
 
 }  // namespace
+
+ProfileWriteBatch::ProfileWriteBatch() {
+    if (pendingWrites != nullptr) return;  // joins the batch that lives
+    pending_ = std::make_unique<Pending>(Pending{ProfilePath(), {}});
+    pendingWrites = pending_.get();
+}
+
+ProfileWriteBatch::~ProfileWriteBatch() {
+    if (!pending_) return;
+    pendingWrites = nullptr;
+    if (pending_->entries.empty()) return;
+    try {
+        std::vector<ProfileEntry> entries;
+        entries.reserve(pending_->entries.size());
+        for (const Pending::Entry& entry : pending_->entries) {
+            entries.push_back({entry.section, entry.key, entry.value});
+        }
+        if (!WriteValues(entries, pending_->file, true)) WarnIfOversize(pending_->file, errno);
+    } catch (...) {
+        // Out of memory: the writes are lost, as a failed write is.
+    }
+}
 
 ControlProfileFile::ControlProfileFile(std::string_view fileName)
     : isProfile_(EqualIgnoringCase(fileName, kProfileFileName)) {

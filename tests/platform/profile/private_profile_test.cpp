@@ -307,6 +307,37 @@ TEST_F(PrivateProfileTest, BothRoutesReachTheSameFile) {
               "[Shutter]\r\nBlack Level=-150\r\nIs Visible=1\r\n[About]\r\nModel Name=RM-K4\r\n");
 }
 
+// A batch keeps the profile's writes, by every route, until it ends: reads on this
+// thread see them, the file gets them in one replace, in order, and other files and
+// refused fields are as without a batch.
+TEST_F(PrivateProfileTest, WriteBatchKeepsTheProfilesWritesUntilItEnds) {
+    const ControlProfileFile profile;
+    k4test::WriteBytes(Profile(), "[Main]\r\nTopLeftX=7\r\n");
+    {
+        const platform::profile::ProfileWriteBatch batch;
+        ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "20", profile));
+        ASSERT_TRUE(platform::profile::WriteProfileInt("Shutter", "Black Level", 150));
+        {
+            const platform::profile::ProfileWriteBatch joined;
+            ASSERT_TRUE(platform::profile::WritePrivateProfileStrings(
+                std::vector<platform::profile::ProfileEntry>{{"Main", "TopLeftY", "30"}},
+                Profile()));
+        }
+        errno = 0;
+        EXPECT_FALSE(WritePrivateProfileString("Main", "Bad", "a\nb", profile));
+        EXPECT_EQ(errno, EINVAL);
+        ASSERT_TRUE(WritePrivateProfileString("Main", "Camera Type", "RM-K4", In("a.cam")));
+        EXPECT_EQ(k4test::ReadBytes(In("a.cam")), "[Main]\r\nCamera Type=RM-K4\r\n");
+
+        EXPECT_EQ(GetPrivateProfileInt("Main", "TopLeftX", 0, profile), 20);
+        EXPECT_EQ(platform::profile::ProfileSnapshot(profile).GetInt("Main", "TopLeftY", 0), 30);
+        EXPECT_EQ(platform::profile::GetProfileInt("Shutter", "Black Level", 0), 150);
+        EXPECT_EQ(k4test::ReadBytes(Profile()), "[Main]\r\nTopLeftX=7\r\n") << "not before the end";
+    }
+    EXPECT_EQ(k4test::ReadBytes(Profile()),
+              "[Main]\r\nTopLeftX=20\r\nTopLeftY=30\r\n[Shutter]\r\nBlack Level=150\r\n");
+}
+
 TEST_F(PrivateProfileTest, OnlyTheProfileGetsItsDirectoryCreated) {
     const fs::path config = In("fresh/config");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);  // the environment guard restores it
