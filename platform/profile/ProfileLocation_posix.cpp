@@ -6,7 +6,7 @@
 
 #include "platform/file/FileError.h"
 #include "platform/profile/PrivateProfile.h"
-#include "platform/profile/profile_location.h"
+#include "platform/profile/ProfileLocation.h"
 
 namespace platform::profile {
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/IniText.h"
-#include "platform/profile/profile_location.h"
+#include "platform/profile/ProfileLocation.h"
 
 namespace platform::profile {
 
