@@ -24,6 +24,8 @@ install(FILES module/XVekK4Module.h module/ClassFactory.h DESTINATION ${K4_XVEKK
 file(GLOB k4_automation_headers ${PROJECT_SOURCE_DIR}/platform/automation/*.h)
 install(FILES ${k4_automation_headers} DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/platform/automation
         COMPONENT development)
+install(FILES platform/text/TextKind.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/platform/text
+        COMPONENT development)
 
 # ---- Programs: they find the libraries beside them, wherever the prefix lies.
 set(k4_programs k4ctl k4sim k4ports k4tool k4regsvr)

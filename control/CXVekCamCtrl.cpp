@@ -71,7 +71,7 @@ CXVekCamCtrl::~CXVekCamCtrl() {
 }
 
 void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
-    if (!factory) factory = [] { return std::make_unique<HeadlessProgressWindow>(); };
+    if (!factory) factory = [this] { return HeadlessProgress(); };
     progressWindowFactory_ = std::move(factory);
 }
 
@@ -472,6 +472,10 @@ std::int16_t CXVekCamCtrl::GetValidOption(const camif::OptionTable& options, std
     return 0;
 }
 
+std::unique_ptr<ProgressWindow> CXVekCamCtrl::HeadlessProgress() {
+    return std::make_unique<HeadlessProgressWindow>([this] { return prompts().CancelRequested(); });
+}
+
 std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
                                              std::int16_t doShowProgress) {
     if (!IsSearchablePortRange(firstPort, lastPort)) {
@@ -480,7 +484,7 @@ std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_
     }
     std::unique_ptr<ProgressWindow> window;
     if (doShowProgress != 0) window = progressWindowFactory_();
-    if (!window) window = std::make_unique<HeadlessProgressWindow>();
+    if (!window) window = HeadlessProgress();
     return SearchComPort(*this, firstPort, lastPort, *window);
 }
 

@@ -206,6 +206,8 @@ private:
                                 TextOut& text);
     std::int32_t AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
                                    std::int16_t doShowProgress);
+    // The search's window without display, cancelled through the prompt service.
+    std::unique_ptr<ProgressWindow> HeadlessProgress();
     std::int16_t GetMainWindowDefaultPosition(I2Out& x, I2Out& y);
     std::int16_t SetMainWindowDefaultPosition(std::int16_t x, std::int16_t y);
     std::int16_t WriteAllToFile(const std::string& fileName);

@@ -35,7 +35,8 @@ constexpr ParamDescription kAutoSearchParams[] = {
     {"FirstPort", kI2}, {"LastPort", kI2}, {"DoShowProgress", kI2}};
 constexpr ParamDescription kGetPositionParams[] = {{"pXPos", kI2, kOut}, {"pYPos", kI2, kOut}};
 constexpr ParamDescription kSetPositionParams[] = {{"XPos", kI2}, {"YPos", kI2}};
-constexpr ParamDescription kFileNameParams[] = {{"FileName", kBstr}};
+constexpr ParamDescription kFileNameParams[] = {
+    {"FileName", kBstr, false, platform::text::TextKind::kFileName}};
 constexpr ParamDescription kValidShutterParams[] = {{"ShutterIndex", kI2},
                                                     {"ShutterStr", kBstr, kOut}};
 constexpr ParamDescription kValidTriggerParams[] = {{"nIndex", kI2}, {"pStr", kBstr, kOut}};
