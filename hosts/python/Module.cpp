@@ -39,6 +39,7 @@ void TrackReferences(PyHeapTypeObject* heapType) {
 
 PYBIND11_MODULE(_xvekk4, module) {
     module.doc() = "The XVekK4 camera control and the simulated RM-K4 camera (internal).";
+    module.attr("__version__") = XVEKK4_VERSION;
     xvekk4::python::RegisterErrorTypes(module);
     py::class_<ControlObject>(module, "_Control", py::custom_type_setup(TrackReferences))
         .def(py::init<py::object>(), py::arg("prompts") = py::none())

@@ -39,13 +39,11 @@ a dictionary, each through its property.
 import inspect as _inspect
 import os as _os
 
-from ._xvekk4 import AutomationError, UnknownNameError
+from ._xvekk4 import AutomationError, UnknownNameError, __version__
 from . import _xvekk4
 
 __all__ = ["Control", "Simulator", "AutomationError", "UnknownNameError", "ErrorEvent",
            "__version__"]
-
-__version__ = "1.0.1.3"
 
 # Properties of the control that are not camera settings, and the text views (*Str) of
 # the list settings, whose index is the setting.
