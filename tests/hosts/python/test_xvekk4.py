@@ -85,7 +85,8 @@ class InterfaceTest(IsolatedTest):
         self.assertTrue({"BlackLevel", "GetMinMaxBlackLevel", "ReadAllFromCamera"} <= set(dir(cam)))
         self.assertIn("VT_I2", xvekk4.Control.BlackLevel.__doc__)
         self.assertIn("[out] VT_I2 pMin", xvekk4.Control.GetMinMaxBlackLevel.__doc__)
-        self.assertIn("OnBlackLevelChanged()", xvekk4.Control.__doc__)
+        self.assertIn("OnBlackLevelChanged(): BlackLevel changed", xvekk4.Control.__doc__)
+        self.assertIn("Range of BlackLevel: 0..255", xvekk4.Control.GetMinMaxBlackLevel.__doc__)
 
     def test_method_with_out_parameters_returns_result_and_outs(self):
         cam = self.control()
