@@ -461,9 +461,10 @@ class LifetimeTest(IsolatedTest):
             def __bool__(self):
                 raise ValueError("no truth")
 
-        for answer in (Answer(), Refusing(), "yes", None):
-            with self.subTest(answer=type(answer).__name__):
-                cam = xvekk4.Control(prompts=lambda *prompt: answer)
+        # Each answer is made by the call and freed by the binding once converted.
+        for make in (Answer, Refusing, lambda: "yes", lambda: None):
+            with self.subTest(answer=make.__name__):
+                cam = xvekk4.Control(prompts=lambda *prompt, make=make: make())
                 with warnings.catch_warnings():
                     warnings.simplefilter("ignore", RuntimeWarning)
                     self.assertEqual(cam.GetValidShutterSpeed(99), (-1, ""))  # shows a message
