@@ -199,6 +199,7 @@ class _ControlBase:
             setattr(self, canonical, value)
 
     def __repr__(self):
+        # On line as GetIsOnline() finds it: the control's answer includes its probe.
         if self._control.closed:
             return "<xvekk4.Control closed>"
         try:
