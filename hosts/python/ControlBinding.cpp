@@ -221,12 +221,13 @@ public:
         return yes ? automation::Answer::kYes : automation::Answer::kNo;
     }
     // The callback gets ("save-file" or "open-file", filter, default extension) and
-    // gives a path, or None to cancel.
+    // gives a path, or None to cancel. Without a callback: cancelled.
     automation::FileDialogResult AskFileName(
         const automation::FileDialogRequest& request) override {
         const char* kind =
             request.kind == automation::FileDialogKind::kSave ? "save-file" : "open-file";
         auto result = automation::FileDialogResult::Cancelled();
+        if (!HasCallback()) return result;
         Ask(kind, request.filter, request.defaultExtension, [&result](const py::object& path) {
             if (!path.is_none())
                 result = automation::FileDialogResult::Chosen(FileNameFromPython(path));
@@ -248,6 +249,10 @@ public:
     }
 
     const py::object& callback() const noexcept { return callback_; }
+    bool HasCallback() {
+        const py::gil_scoped_acquire gil;
+        return !callback_.is_none();
+    }
     void ClearCallback() { callback_ = py::none(); }
 
 private:
