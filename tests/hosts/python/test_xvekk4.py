@@ -318,13 +318,17 @@ class SimulatorTest(IsolatedTest):
         self.assertFalse(cam.GetIsOnline())
 
     def test_simulator_options_and_link(self):
-        sim = self.simulator(port=4, firmware=130, camera_id="K4-\u00e9", user_id=b"\xe9")
+        sim = self.simulator(port=4, firmware=130, camera_id="K4-1")
         self.assertTrue(os.path.islink(sim.link_path))
         cam = self.control()
         cam.ComPort = 4
         self.assertEqual(cam.GetFirmwareVersion(), 130)
         # Camera texts are Latin-1 in the simulator as in the control.
-        self.assertEqual((cam.GetCameraID()[1], cam.UserID, sim.user_id), ("K4-\u00e9", "\u00e9", "\u00e9"))
+        texts = self.simulator(port=13, camera_id="K4-\u00e9", user_id=b"\xe9")
+        other = self.control()
+        other.ComPort = 13
+        self.assertEqual((other.GetCameraID()[1], other.UserID, texts.user_id),
+                         ("K4-\u00e9", "\u00e9", "\u00e9"))
         link = sim.link_path
         sim.close()
         self.assertFalse(os.path.lexists(link))
