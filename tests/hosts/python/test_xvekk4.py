@@ -438,7 +438,7 @@ class LifetimeTest(IsolatedTest):
         started = threading.Event()
 
         def close_while_reading():
-            started.wait()
+            started.wait(10)
             time.sleep(0.1)
             try:
                 cam.close()
