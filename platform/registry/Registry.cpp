@@ -130,6 +130,10 @@ std::string FormatRegistry(const RegistryTree& tree) {
     return text;
 }
 
+bool FitsRegistryFile(const RegistryTree& tree) {
+    return FormatRegistry(tree).size() <= kMaxFileContentBytes;
+}
+
 RegistryTree ParseRegistry(std::string_view text, std::string_view origin) {
     RegistryTree tree;
     if (text.empty()) return tree;

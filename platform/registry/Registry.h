@@ -68,6 +68,8 @@ private:
 
 // The file's text for `tree`, header first, entries in key order.
 std::string FormatRegistry(const RegistryTree& tree);
+// Whether the file for `tree` stays within the 1 MiB that RegistryFile::Read takes.
+bool FitsRegistryFile(const RegistryTree& tree);
 // The tree that `text` describes; throws DamagedRegistryError naming `origin` (the
 // file's path) for text that breaks the format. Empty text is an empty registry.
 RegistryTree ParseRegistry(std::string_view text, std::string_view origin);
