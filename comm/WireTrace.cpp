@@ -1,11 +1,7 @@
 #include "comm/WireTrace.h"
 
-#include <sys/resource.h>
-#include <sys/stat.h>
 #include <time.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -25,32 +21,6 @@ WireTrace* OpenFromEnvironment() noexcept {
     if (fd < 0) return nullptr;
     static WireTrace trace(fd, path);  // lives, and keeps its descriptor, for the process
     return &trace;
-}
-
-// EFBIG when `size` more bytes would take the file past the process's file-size limit:
-// writing them would cut the entry and raise SIGXFSZ, which kills a host that does not
-// ignore it.
-int FileSizeLimitReason(int fd, std::size_t size) noexcept {
-    rlimit limit{};
-    if (getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
-    struct stat info {};
-    if (fstat(fd, &info) != 0) return errno;
-    return static_cast<rlim_t>(info.st_size) + size > limit.rlim_cur ? EFBIG : 0;
-}
-
-// Appends the whole of `entry`, retrying short writes; 0 or the errno of the failure.
-int Append(int fd, std::string_view entry) noexcept {
-    if (const int reason = FileSizeLimitReason(fd, entry.size())) return reason;
-    while (!entry.empty()) {
-        const ssize_t written = ::write(fd, entry.data(), entry.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        if (written == 0) return EIO;
-        entry.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
 }
 
 }  // namespace
@@ -115,7 +85,7 @@ void WireTrace::Write(std::uint64_t micros, int portNumber, std::string_view dir
         const std::string entry = FormatEntry(micros, portNumber, direction, bytes) + '\n';
         // One write per entry: appends of several writers do not interleave within it.
         // A failed trace write must not change the exchange: the trace stops instead.
-        if (const int reason = Append(fd_, entry)) StopAfter(reason);
+        if (const int reason = platform::AppendWhole(fd_, entry)) StopAfter(reason);
     } catch (...) {
         // Out of memory: the entry is lost, the exchange goes on.
     }

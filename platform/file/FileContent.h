@@ -99,4 +99,10 @@ void CheckCanReplace(const std::filesystem::path& path);
 // the caller owns and closes. Throws FileError naming `path`.
 int OpenForAppending(const std::filesystem::path& path);
 
+// Appends all of `bytes` to the regular file open for appending as `fd`, retrying short
+// writes. Bytes that would take the file past the process's file-size limit are refused
+// (EFBIG) before any is written, so that neither a cut record nor the limit's signal
+// results. 0 or the errno of the failure.
+int AppendWhole(int fd, std::string_view bytes) noexcept;
+
 }  // namespace platform

@@ -80,7 +80,7 @@ int OpenRetrying(const std::filesystem::path& path, int flags, mode_t mode = 0) 
     }
 }
 
-// 0 or the errno of the failed write.
+// Writes all of `bytes`, retrying short writes; 0 or the errno of the failed write.
 int WriteFully(int fd, std::string_view bytes) noexcept {
     while (!bytes.empty()) {
         const ssize_t count = write(fd, bytes.data(), bytes.size());
@@ -88,6 +88,7 @@ int WriteFully(int fd, std::string_view bytes) noexcept {
             if (errno == EINTR) continue;
             return errno;
         }
+        if (count == 0) return EIO;
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return 0;
@@ -538,6 +539,16 @@ int OpenForAppending(const std::filesystem::path& path) {
     if (fstat(file.get(), &info) != 0) throw FileError(kCannotAppend, path, errno);
     if (!S_ISREG(info.st_mode)) throw refuseKind(info.st_mode);
     return file.release();
+}
+
+int AppendWhole(int fd, std::string_view bytes) noexcept {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return errno;
+    if (const int reason =
+            FileSizeLimitReason(static_cast<std::size_t>(info.st_size) + bytes.size())) {
+        return reason;
+    }
+    return WriteFully(fd, bytes);
 }
 
 FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
