@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string_view>
@@ -144,15 +145,22 @@ std::string HolderList(const std::vector<PortHolder>& holders) {
     return list;
 }
 
-std::vector<PortHolder> Select(const PortHolders& holders, bool locking) {
-    std::vector<PortHolder> selected;
+std::vector<PortHolder> Lockers(const PortHolders& holders) {
+    std::vector<PortHolder> lockers;
+    std::copy_if(holders.processes.begin(), holders.processes.end(), std::back_inserter(lockers),
+                 [](const PortHolder& holder) { return holder.locks; });
+    return lockers;
+}
+
+// Other processes with the device open but no lock; our own descriptors (a simulated
+// camera in this process) are no news.
+std::vector<PortHolder> OtherOpeners(const PortHolders& holders) {
+    std::vector<PortHolder> openers;
     const long self = getpid();
-    for (const PortHolder& holder : holders.processes) {
-        // Our own descriptors (a simulated camera in this process) are no news.
-        if (holder.locks == locking && (locking || holder.processId != self))
-            selected.push_back(holder);
-    }
-    return selected;
+    std::copy_if(
+        holders.processes.begin(), holders.processes.end(), std::back_inserter(openers),
+        [self](const PortHolder& holder) { return !holder.locks && holder.processId != self; });
+    return openers;
 }
 
 }  // namespace
@@ -190,10 +198,8 @@ PortDiagnosis DiagnosePort(int portNumber) {
         return diagnosis;
     }
     diagnosis.holders = FindPortHolders(diagnosis.device);
-    const bool locked =
-        std::any_of(diagnosis.holders.processes.begin(), diagnosis.holders.processes.end(),
-                    [](const PortHolder& holder) { return holder.locks; });
-    diagnosis.problem = locked ? PortProblem::kHeld : PortProblem::kNoneFound;
+    diagnosis.problem =
+        Lockers(diagnosis.holders).empty() ? PortProblem::kNoneFound : PortProblem::kHeld;
     return diagnosis;
 }
 
@@ -213,12 +219,12 @@ std::string DescribePortDiagnosis(int portNumber, const PortDiagnosis& diagnosis
         case PortProblem::kNotATerminal:
             return port + ": " + ShownDevice(diagnosis.device) + " is not a terminal device.";
         case PortProblem::kHeld:
-            return port + " is held by " + HolderList(Select(diagnosis.holders, true)) + ".";
+            return port + " is held by " + HolderList(Lockers(diagnosis.holders)) + ".";
         case PortProblem::kNoneFound:
             break;
     }
     std::string line = "No camera answered on " + port + " (" + ShownDevice(diagnosis.device) + ")";
-    if (const auto openers = Select(diagnosis.holders, false); !openers.empty())
+    if (const auto openers = OtherOpeners(diagnosis.holders); !openers.empty())
         line += "; it is open in " + HolderList(openers);
     return line + ".";
 }
