@@ -1,6 +1,10 @@
 #include "hosts/k4ports/PortListing.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <system_error>
 
@@ -39,6 +43,7 @@ std::string StateColumn(const PortInfo& port) {
     if (port.device.empty()) return "cannot be opened";
     if (!port.deviceExists) return "missing";
     std::string state = port.isCharacterDevice ? "present" : "present, not a terminal device";
+    if (port.permissionDenied) state += ", permission denied";
     const auto& holders = port.holders;
     for (const platform::serial::PortHolder& holder : holders.processes) {
         state += ", held by " + holder.program + " (pid " + std::to_string(holder.processId) +
@@ -72,6 +77,8 @@ PortInfo DescribePort(int number) {
     if (::stat(info.device.c_str(), &device) != 0) return info;
     info.deviceExists = true;
     info.isCharacterDevice = S_ISCHR(device.st_mode);
+    info.permissionDenied =
+        faccessat(AT_FDCWD, info.device.c_str(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES;
     info.holders = platform::serial::FindPortHolders(info.device);
     return info;
 }

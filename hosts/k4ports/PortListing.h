@@ -17,6 +17,7 @@ struct PortInfo {
     std::filesystem::path device;  // what COMn opens; empty: nothing (VEKK4_PORTS set, no entry)
     bool deviceExists = false;
     bool isCharacterDevice = false;
+    bool permissionDenied = false;  // we may not read and write the device
     platform::serial::PortHolders holders;
 };
 

@@ -2,6 +2,7 @@
 // and the program's options.
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "hosts/k4ports/PortListing.h"
 #include "tests/hosts/ChildProcess.h"
+#include "tests/support/HeldByChild.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace k4test {
@@ -70,6 +72,29 @@ TEST(PortListing, LinesAreWholeAndControlCharactersEscaped) {
     EXPECT_THAT(table, HasSubstr(longTarget + " missing\n"));
     EXPECT_THAT(table, HasSubstr("a\\x0ACOM9   forged\\x1B[2J"));
     EXPECT_EQ(table.find('\x1b'), std::string::npos);
+}
+
+// Root may open every device: then the listing is made by a child as an ordinary user.
+TEST(PortListing, ADeviceTheUserMayNotOpenSaysSo) {
+    IsolatedEnvironment env;
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    env.LinkCom(1, ttyname(slave));
+    ASSERT_EQ(fchmod(slave, 0), 0);
+    for (const auto& directory : {env.root(), env.portsDir()})
+        std::filesystem::permissions(
+            directory, std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+            std::filesystem::perm_options::add);
+    HeldByChild child([] {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) return false;
+        const std::string table = k4ports::FormatTable({k4ports::DescribePort(1)});
+        return table.find(" present, permission denied") != std::string::npos;
+    });
+    EXPECT_TRUE(child.acquired());
+    close(slave);
+    close(master);
 }
 
 k4hosttest::ChildResult RunK4ports(const std::string& arguments) {
