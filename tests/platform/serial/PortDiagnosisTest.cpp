@@ -4,9 +4,12 @@
 #include <pty.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #include <gmock/gmock.h>
@@ -135,6 +138,40 @@ TEST(PortDiagnosis, HoldersAreFoundByTheDeviceNotByTheNameTheyOpened) {
     EXPECT_EQ(holders.size(), 1u);
     EXPECT_FALSE(Holds(holders, getpid(), false)) << "our pseudo-terminal is another device";
     EXPECT_FALSE(holders.empty() || holders.front().locks);
+}
+
+// Every devpts instance (a container's, a sandbox's) numbers its pseudo-terminals from
+// 0, so another instance's /dev/pts/<n> has our terminal's name and device number. A
+// sandbox that holds such a terminal is no holder of ours.
+TEST(PortDiagnosis, APseudoTerminalOfAnotherDevptsWithOurNameIsAnotherDevice) {
+    if (std::system("command -v bwrap >/dev/null && command -v python3 >/dev/null") != 0)
+        GTEST_SKIP() << "needs bwrap and python3";
+    PseudoTerminal ours;
+    ASSERT_FALSE(ours.path.empty());
+    struct stat identity {};
+    ASSERT_EQ(fstat(ours.slave, &identity), 0);
+    const unsigned index = minor(identity.st_rdev);
+    const std::string sandbox =
+        "exec bwrap --ro-bind / / --dev /dev --unshare-pid --die-with-parent python3 -c "
+        "'import os, sys, time\n"
+        "terminals = [os.openpty() for _ in range(" +
+        std::to_string(index + 1) +
+        ")]\n"
+        "print(os.ttyname(terminals[-1][1]), flush=True)\n"
+        "time.sleep(60)' 2>/dev/null";
+    HeldByChild child([&] {
+        close(ours.slave);  // the child and its sandbox hold only the sandbox's terminals
+        close(ours.master);
+        FILE* output = popen(sandbox.c_str(), "r");
+        char line[256] = {};
+        return output != nullptr && std::fgets(line, sizeof line, output) != nullptr &&
+               ours.path + "\n" == line;
+    });
+    if (!child.acquired()) GTEST_SKIP() << "no sandbox with a devpts of its own here";
+
+    const auto holders = platform::serial::FindPortHolders(ours.path).processes;
+    ASSERT_EQ(holders.size(), 1u);
+    EXPECT_EQ(holders.front().processId, getpid());
 }
 
 // Root may open every device: then the look is taken by a child as an ordinary user.
