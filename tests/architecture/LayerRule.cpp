@@ -112,25 +112,19 @@ private:
 }  // namespace
 
 std::vector<std::string> ReadLayerOrder(std::string_view cmakeLists) {
-    static const std::regex kBlockStart(R"(^\s*(if|foreach|while|function|macro)\s*\()",
-                                        std::regex::icase);
-    static const std::regex kBlockEnd(R"(^\s*end(if|foreach|while|function|macro)\s*\()",
-                                      std::regex::icase);
     static const std::regex kAddSubdirectory(R"(^\s*add_subdirectory\s*\(\s*([A-Za-z0-9_]+)\s*\))",
                                              std::regex::icase);
     std::vector<std::string> layers;
     std::istringstream in{std::string(cmakeLists)};
-    int depth = 0;
     for (std::string line; std::getline(in, line);) {
-        line = WithoutComment(line);
         std::smatch match;
-        if (std::regex_search(line, kBlockEnd)) {
-            --depth;
-        } else if (std::regex_search(line, kBlockStart)) {
-            ++depth;
-        } else if (depth == 0 && std::regex_search(line, match, kAddSubdirectory)) {
-            layers.push_back(match[1]);
-        }
+        const std::string code = WithoutComment(line);
+        if (!std::regex_search(code, match, kAddSubdirectory)) continue;
+        const std::string folder = match[1];
+        const bool testOnly = std::find(kTestOnlyFolders.begin(), kTestOnlyFolders.end(), folder) !=
+                              kTestOnlyFolders.end();
+        const bool known = std::find(layers.begin(), layers.end(), folder) != layers.end();
+        if (!testOnly && !known) layers.push_back(folder);
     }
     return layers;
 }

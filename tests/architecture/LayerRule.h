@@ -10,8 +10,9 @@
 
 namespace k4arch {
 
-// The folders that the top CMakeLists.txt adds unconditionally (outside if, foreach
-// and function blocks), in their order: lowest layer first.
+// The folders that the top CMakeLists.txt adds, in their order (lowest layer first),
+// whether or not a platform or an option builds them; the tests and benchmarks are no
+// layer.
 std::vector<std::string> ReadLayerOrder(std::string_view cmakeLists);
 
 struct Violation {

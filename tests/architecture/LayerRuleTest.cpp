@@ -41,10 +41,14 @@ TEST(LayerRule, TheCheckerFindsEachKindOfViolationInAFixtureTree) {
               "add_subdirectory(platform)\n"
               "add_subdirectory(comm)  # the library\n"
               "add_subdirectory(camif)\n"
-              "add_subdirectory(ui)\n"
+              "if(K4_QT)\n"
+              "    add_subdirectory(ui)  # only with Qt\n"
+              "endif()\n"
               "if(K4_BUILD_TESTS)\n"
+              "    add_subdirectory(tests/windows)\n"
               "    add_subdirectory(tests)\n"
-              "endif()\n");
+              "endif()\n"
+              "add_subdirectory(bench)\n");
     const struct {
         const char* file;
         const char* text;
