@@ -5,9 +5,10 @@
 // longer than a minute (a hang).
 //
 // A seed gives one run: the choices depend only on it and on what the windows show
-// after each action, never on timers (the activity indicator, tooltips) or on the
-// order in which Qt happens to keep its windows. The run prints a digest of its
-// actions, so two runs of one seed can be compared.
+// after each action, not on timers (the activity indicator, tooltips) or on the order
+// in which Qt happens to keep its windows. Only a run longer than a minute meets the
+// Communication page's link check, whose probe may change what the page shows. The
+// run prints a digest of its actions, so two runs of one seed can be compared.
 //
 //   k4monkey [ACTIONS [SEED]]      default 10000 actions, seed from the clock
 #include <QApplication>
