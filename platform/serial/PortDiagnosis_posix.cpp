@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/serial/SerialPort.h"
 
@@ -123,9 +124,14 @@ void FindLockers(const struct stat& device, PortHolders& holders) {
     }
 }
 
+// The group's name, or empty when it has none; reentrant, as a host may have threads.
 std::string GroupName(gid_t group) {
-    const struct group* entry = getgrgid(group);
-    return entry ? entry->gr_name : "";
+    struct group entry {};
+    struct group* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr)
+        return "";
+    return entry.gr_name;
 }
 
 // The device as the operator should see it: an entry of the port directory with the
