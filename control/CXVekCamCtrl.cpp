@@ -8,8 +8,10 @@
 #include "camif/OptionTables.h"
 #include "control/XVekK4Guids.h"
 #include "control/XVekK4TypeLib.h"
+#include "platform/automation/TextEscape.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/serial/PortDiagnosis.h"
 
 namespace xvekk4 {
 namespace {
@@ -311,6 +313,15 @@ int CXVekCamCtrl::RaiseOn(const ResultError& error, int result, std::string_view
     return result;
 }
 
+void CXVekCamCtrl::RaiseCameraNotFound() const {
+    // The port is closed again by now, so the look finds other holders only.
+    const std::string cause =
+        platform::serial::DescribePortDiagnosis(ComPort, platform::serial::DiagnosePort(ComPort));
+    ThrowError(kCtlEDeviceIoError,
+               resources::FormatString(StringId::kCameraNotFound, std::to_string(ComPort)) + "\n" +
+                   automation::EscapeControlCharacters(cause));
+}
+
 std::int16_t CXVekCamCtrl::ReportInvalidArgument(StringId message) {
     FireError(kCtlEInvalidPropertyValue, resources::LoadString(message));
     return VEKK4_INVALID_ARGUMENT;
@@ -329,8 +340,7 @@ void CXVekCamCtrl::SetComPort(std::int16_t port) {
     // The port stays recorded when the camera does not answer. The text names the
     // port recorded: a handler of ComPortChanged may have switched to another one, and
     // then that port's result is the one reported.
-    if (Connect(port) != 0)
-        Raise(kCtlEDeviceIoError, StringId::kCameraNotFound, std::to_string(ComPort));
+    if (Connect(port) != 0) RaiseCameraNotFound();
     SetModifiedFlag();
 }
 

@@ -180,6 +180,9 @@ private:
                             std::string_view argument = {}) const;
     // Raises `error` when `result` is its code; otherwise hands the result back.
     int RaiseOn(const ResultError& error, int result, std::string_view argument = {}) const;
+    // Raises the failed connect of ComPort, with a line that names the cause as the
+    // platform sees it (held by another program, no such device, no permission).
+    [[noreturn]] void RaiseCameraNotFound() const;
     // Fires the stock Error event for an invalid argument of a method and gives
     // VEKK4_INVALID_ARGUMENT.
     std::int16_t ReportInvalidArgument(resources::StringId message);
