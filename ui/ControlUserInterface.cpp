@@ -121,9 +121,10 @@ xvekk4::ToolBarPanel& ControlUserInterface::Panel() {
 }
 
 xvekk4::ToolWindowPages ControlUserInterface::Pages() {
-    return {dynamic_cast<xvekk4::CameraControlPageView*>(pages_[0].get()),
-            dynamic_cast<xvekk4::CommunicationPageView*>(pages_[1].get()),
-            dynamic_cast<xvekk4::AboutPageView*>(pages_[2].get())};
+    xvekk4::ToolWindowPages views;
+    for (const auto& page : pages_)
+        page->ExposeView(views);
+    return views;
 }
 
 xvekk4::ProgressWindowFactory ControlUserInterface::ProgressWindows() {

@@ -23,7 +23,7 @@ public:
         SetSectionName("Communication");
     }
     void RequestHide() override {
-        SetControlProperty(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(false));
+        owner().Put(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(false));
     }
     QLineEdit* first = nullptr;
     QLineEdit* second = nullptr;
@@ -40,7 +40,7 @@ protected:
         button->setDefault(true);
         button->setFocusPolicy(Qt::NoFocus);
         QObject::connect(button, &QPushButton::clicked, [this] { ++defaultClicks; });
-        SetControlProperty(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(true));
+        owner().Put(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(true));
         return true;
     }
 };

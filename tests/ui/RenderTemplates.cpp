@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     for (const resources::DialogTemplate& dialog : resources::DialogTemplates()) {
-        auto widget = ui::BuildDialog(dialog.id);
+        std::unique_ptr<ui::DialogWidget> widget(ui::BuildDialog(dialog.id));
         const QString path = out.filePath(QStringLiteral("template-%1.png").arg(dialog.id));
         if (!widget->grab().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

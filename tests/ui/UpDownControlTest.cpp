@@ -149,7 +149,8 @@ TEST_F(UpDown, AccessibilityToolsReadSetAndStepIt) {
 
 TEST(UpDownInTemplate, EnablesApartFromItsField) {
     namespace cc = resources::camera_control_page;
-    const auto page = ui::BuildDialog(resources::kCameraControlPageTemplate);
+    const std::unique_ptr<ui::DialogWidget> page(
+        ui::BuildDialog(resources::kCameraControlPageTemplate));
     ui::UpDownControl* spin = page->UpDown(cc::kBlackLevelSpin);
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->Buddy(), page->Control(cc::kBlackLevel));

@@ -2,7 +2,7 @@
 // from the profile through the control's properties.
 #include <algorithm>
 
-#include "tests/ui/camera_control/RulesFixture.h"
+#include "tests/ui/camera_control/PageModelFixture.h"
 
 namespace k4test {
 namespace {
@@ -18,7 +18,7 @@ bool OccursInOrder(const Events& events, const Events& expected) {
     return true;
 }
 
-TEST_F(CameraControlRulesTest, EmptyProfileGivesTheDefaults) {
+TEST_F(CameraControlPageModelTest, EmptyProfileGivesTheDefaults) {
     CreatePage();
     const std::pair<DispId, int> kDefaults[] = {
         {dispid::kBlackLevel, 150},         {dispid::kWhiteClip, 160},
@@ -66,7 +66,7 @@ TEST_F(CameraControlRulesTest, EmptyProfileGivesTheDefaults) {
     EXPECT_TRUE(prompts_.prompts().empty());
 }
 
-TEST_F(CameraControlRulesTest, RestoresTheRememberedSettingsAndTheVisibleFlag) {
+TEST_F(CameraControlPageModelTest, RestoresTheRememberedSettingsAndTheVisibleFlag) {
     Remember({{"Trigger Mode", "1"},
               {"Partial Scan", "1"},
               {"Binning", "0"},
@@ -103,7 +103,7 @@ struct PlainListCase {
     friend void PrintTo(const PlainListCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class PlainShutterListTest : public CameraControlRulesTest,
+class PlainShutterListTest : public CameraControlPageModelTest,
                              public testing::WithParamInterface<PlainListCase> {};
 
 TEST_P(PlainShutterListTest, KeepsThePlainTextsAndTheShutterSpeedHeld) {
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainListCase{"StartStop", {{"Trigger Mode", "5"}}, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlRulesTest, RememberedShutterModeOneShowsTheExposureTime) {
+TEST_F(CameraControlPageModelTest, RememberedShutterModeOneShowsTheExposureTime) {
     Remember({{"Shutter Mode", "1"}, {"Programmable Exposure", "1023"}});
     CreatePage();
     EXPECT_EQ(GetI2(dispid::kShutterMode), 1);
@@ -137,7 +137,7 @@ TEST_F(CameraControlRulesTest, RememberedShutterModeOneShowsTheExposureTime) {
     EXPECT_EQ(controls_.RadioGroupIndex(id::kShutterModeNormal), 1);
 }
 
-TEST_F(CameraControlRulesTest, FullFrameOnlyTriggerModeForcesTheRememberedPartialScan) {
+TEST_F(CameraControlPageModelTest, FullFrameOnlyTriggerModeForcesTheRememberedPartialScan) {
     Remember({{"Trigger Mode", "4"}, {"Partial Scan", "3"}});
     CreatePage();
     EXPECT_EQ(controls_.Rows(id::kPartialScanList), std::vector<std::string>{"Full Frame"});
@@ -155,10 +155,10 @@ struct RejectedCase {
     friend void PrintTo(const RejectedCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class RejectedRememberedValueTest : public CameraControlRulesTest,
+class RejectedRememberedValueTest : public CameraControlPageModelTest,
                                     public testing::WithParamInterface<RejectedCase> {};
 
-TEST_P(RejectedRememberedValueTest, IsSkippedAndThePageEndsInitialised) {
+TEST_P(RejectedRememberedValueTest, IsSkippedAndThePageEndsInitialized) {
     const RejectedCase& c = GetParam();
     Remember(c.profile);
     Remember({{"White Clip", "77"}, {"Pixel Clock Out", "1"}});
@@ -205,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RejectedRememberedValueTest,
                                                       Variant(I2(0))}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlRulesTest, RejectedValueLeavesTheValueTheControlAlreadyHeld) {
+TEST_F(CameraControlPageModelTest, RejectedValueLeavesTheValueTheControlAlreadyHeld) {
     Put(dispid::kBlackLevel, I2(42));
     Remember({{"Black Level", "999"}});
     CreatePage();

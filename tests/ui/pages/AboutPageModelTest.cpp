@@ -61,7 +61,7 @@ protected:
     TempDir docs_;
     FakeAboutDisplay display_;
     std::vector<std::filesystem::path> opened_;
-    AboutPageModel page_{ui::OwnerControl(control_), pagePrompts_, display_,
+    AboutPageModel page_{ui::OwnerControl(control_, pagePrompts_), display_,
                          [this](const std::filesystem::path& path) { opened_.push_back(path); }};
 };
 

@@ -69,9 +69,8 @@ protected:
     ManualTimer activityTimer_;
     ManualTimer linkCheckTimer_;
     bool visible_ = true;
-    CommunicationPageModel page_{
-        ui::OwnerControl(control_), pagePrompts_, display_, activityTimer_, linkCheckTimer_,
-        [this] { return visible_; }};
+    CommunicationPageModel page_{ui::OwnerControl(control_, pagePrompts_), display_, activityTimer_,
+                                 linkCheckTimer_, [this] { return visible_; }};
 };
 
 TEST_F(CommunicationPageModelTest, StartUpOnTheProfilesPortWithCamera) {
@@ -110,7 +109,7 @@ TEST_F(CommunicationPageModelTest, StartUpWithoutCameraOrWithPortZeroIsSilent) {
         xvekk4::CXVekCamCtrl control(prompts);
         FakeCommunicationDisplay display;
         ManualTimer timer1, timer2;
-        CommunicationPageModel page(ui::OwnerControl(control), prompts, display, timer1, timer2,
+        CommunicationPageModel page(ui::OwnerControl(control, prompts), display, timer1, timer2,
                                     [] { return true; });
         display.page = &page;
         control.AttachPages({.communication = &page});

@@ -41,11 +41,10 @@ void SetText(QLineEdit* field, const std::string& text) {
 
 CAboutPage::CAboutPage(PageServices services)
     : CToolWindowPage(resources::kAboutPageTemplate, services),
-      model_(OwnerControl(services.control), services.prompts, *this,
-             [&desktop = services.desktop](const std::filesystem::path& path) {
-                 // The desktop's failure to open it is not reported.
-                 desktop.OpenDocument(path.string());
-             }) {
+      model_(owner(), *this, [&desktop = services.desktop](const std::filesystem::path& path) {
+          // The desktop's failure to open it is not reported.
+          desktop.OpenDocument(path.string());
+      }) {
     SetSectionName(std::string(about::kSection));
 }
 

@@ -23,60 +23,25 @@
 #include "control/ToolWindowPages.h"
 #include "platform/automation/ControlBase.h"
 #include "platform/automation/PromptService.h"
+#include "ui/pages/OwnerControl.h"
+#include "ui/pages/camera_control/CameraControlRules.h"
 #include "ui/pages/camera_control/PageControls.h"
 
 namespace ui::camera_control {
 
-// The profile section of the page, for its window position and its settings.
-inline constexpr std::string_view kProfileSection = "Shutter";
-
-// The thirteen values that the radio groups and the lists 273, 274 and 1002 exchange
-// with the page; -1 means none (no button on, no row selected).
-enum class Selection : std::uint8_t {
-    kPartialScan,
-    kTriggerPolarity,
-    kWENPolarity,
-    kEENWEN,
-    kShutterMode,
-    kTriggerMode,
-    kHDSynchronous,
-    kSyncSignalOutput,
-    kPixelClockOut,
-    kBinning,
-    kRearPotSelect,
-    kGainControl,
-    kGamma,
-};
-inline constexpr std::size_t kSelectionCount = 13;
-
-// The sixteen rows of the shutter speed list: the exposure time of "RM-K4" and, after
-// the bar, that of "RM-K4-20".
-inline constexpr std::size_t kShutterRowCount = 16;
-
-// The rows of the tables that drive the page (defined with the rules).
-struct TwoStateSetting;
-struct NumberSetting;
-
-// "%.2f ms" of the exposure time (n + 0.3) x 0.0584 ms of programmable exposure n.
-std::string ExposureTimeText(int programmableExposure);
-
-class CameraControlRules final : public xvekk4::CameraControlPageView {
+class CameraControlPageModel final : public xvekk4::CameraControlPageView {
 public:
-    explicit CameraControlRules(PageControls& controls) : controls_(controls) {}
-
-    // The control whose properties the page sets, and the service that shows the
-    // operator the errors of those sets. Both outlive the page's window.
-    void SetOwner(automation::ControlBase* owner, automation::PromptService* prompts) noexcept {
-        owner_ = owner;
-        prompts_ = prompts;
-    }
+    // `owner` is the control whose properties the page sets and the service that shows
+    // the operator the errors of those sets; both outlive the page's window.
+    CameraControlPageModel(PageControls& controls, OwnerControl owner)
+        : controls_(controls), owner_(owner) {}
 
     // The page's own initialisation once its window and its tooltips exist: fills the
     // lists and the up-down ranges, hands `visible` (the page's saved visible flag) to
     // ShowCameraControlWnd and restores the remembered settings through the owner's
     // properties. A remembered value that its property rejects, or that its property
     // ignores, is skipped: the page shows the value that the owner holds instead.
-    void Initialise(bool visible);
+    void Initialize(bool visible);
 
     // ---- The operator's actions on the page's controls.
     void OnListSelectionChanged(int listId);
@@ -122,11 +87,6 @@ public:
     }
 
 private:
-    struct Range {
-        int min = 0;
-        int max = -1;
-    };
-
     int& Value(Selection selection) noexcept {
         return selections_[static_cast<std::size_t>(selection)];
     }
@@ -136,17 +96,12 @@ private:
     void WriteControls();
 
     // ---- The owner control.
-    std::optional<automation::Variant> GetProperty(automation::DispId property) const;
-    // Sets a property (nothing without an owner); automation errors pass to the caller.
-    void PutProperty(automation::DispId property, automation::Variant value);
     // Sets a property; an error reaches the operator as a message box. Never throws:
     // the set may run inside another set's change notification, which must go on.
     void SetProperty(automation::DispId property, automation::Variant value);
-    // Sets a property; false when the owner rejected the value.
-    bool TrySetProperty(automation::DispId property, automation::Variant value);
-    Range OwnerRange(automation::DispId getMinMax) const;
-    std::string OwnerOptionText(automation::DispId getValid, int index) const;
-    void FillList(int listId, automation::DispId getValid, Range range);
+    // The owner's range of a GetMinMax method; empty when it cannot tell.
+    MinMaxRange OwnerRange(automation::DispId getMinMax) const;
+    void FillList(int listId, automation::DispId getValid, MinMaxRange range);
 
     // ---- Steps shared by the operations.
     void ReapplyShutterSpeed();
@@ -164,8 +119,7 @@ private:
     void RestoreRemembered(std::vector<std::pair<automation::DispId, automation::Variant>> sets);
 
     PageControls& controls_;
-    automation::ControlBase* owner_ = nullptr;
-    automation::PromptService* prompts_ = nullptr;
+    OwnerControl owner_;
 
     std::array<int, kSelectionCount> selections_ = [] {
         std::array<int, kSelectionCount> none{};
