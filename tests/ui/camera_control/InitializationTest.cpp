@@ -1,6 +1,7 @@
 // The page's initialisation: the lists, the ranges, and the last settings restored
 // from the profile through the control's properties.
 #include <algorithm>
+#include <tuple>
 
 #include "tests/ui/camera_control/PageModelFixture.h"
 
@@ -145,8 +146,9 @@ TEST_F(CameraControlPageModelTest, FullFrameOnlyTriggerModeForcesTheRememberedPa
     EXPECT_EQ(GetI2(dispid::kTriggerTypeIndex), 4);
 }
 
-// A remembered value that its property refuses or ignores is skipped: the property
-// keeps what the control holds, the page shows that, and the rest is restored.
+// A remembered value that its property refuses or ignores gives way to the setting's
+// default, which the property takes and the page shows and remembers; the rest is
+// restored.
 struct RejectedCase {
     const char* name;
     ProfileEntries profile;
@@ -158,7 +160,7 @@ struct RejectedCase {
 class RejectedRememberedValueTest : public CameraControlPageModelTest,
                                     public testing::WithParamInterface<RejectedCase> {};
 
-TEST_P(RejectedRememberedValueTest, IsSkippedAndThePageEndsInitialized) {
+TEST_P(RejectedRememberedValueTest, IsReplacedByItsDefaultAndThePageEndsInitialized) {
     const RejectedCase& c = GetParam();
     Remember(c.profile);
     Remember({{"White Clip", "77"}, {"Pixel Clock Out", "1"}});
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RejectedRememberedValueTest,
                          testing::Values(RejectedCase{"BlackLevelOutOfRange",
                                                       {{"Black Level", "999"}},
                                                       dispid::kBlackLevel,
-                                                      Variant(I2(0))},
+                                                      Variant(I2(150))},
                                          RejectedCase{"ShutterSpeedNamesNoOption",
                                                       {{"Shutter Speed", "1/7"}},
                                                       dispid::kShutterSpeedStr,
@@ -190,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RejectedRememberedValueTest,
                                              "BothAtOnce",
                                              {{"Black Level", "999"}, {"Shutter Speed", "1/7"}},
                                              dispid::kBlackLevel,
-                                             Variant(I2(0))},
+                                             Variant(I2(150))},
                                          RejectedCase{"TriggerModeOutOfRange",
                                                       {{"Trigger Mode", "9"}},
                                                       dispid::kTriggerTypeIndex,
@@ -205,13 +207,21 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RejectedRememberedValueTest,
                                                       Variant(I2(0))}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlPageModelTest, RejectedValueLeavesTheValueTheControlAlreadyHeld) {
+// Refused values do not become 0 (which a later "Synchronize Camera" would send):
+// each gives way to its default, whatever the control held before.
+TEST_F(CameraControlPageModelTest, RefusedValuesAreReplacedByTheirDefaultsAndRemembered) {
     Put(dispid::kBlackLevel, I2(42));
-    Remember({{"Black Level", "999"}});
+    Remember({{"Black Level", "999"}, {"White Clip", "-3"}, {"AGC Level", "256"}});
     CreatePage();
-    EXPECT_EQ(GetI2(dispid::kBlackLevel), 42);
-    EXPECT_EQ(Text(id::kBlackLevelField), "42");
-    EXPECT_EQ(Remembered("Black Level"), "42");
+    for (const auto& [property, key, value] : {std::tuple{dispid::kBlackLevel, "Black Level", 150},
+                                               std::tuple{dispid::kWhiteClip, "White Clip", 160},
+                                               std::tuple{dispid::kAGCLevel, "AGC Level", 122}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(GetI2(property), value);
+        EXPECT_EQ(Remembered(key), std::to_string(value));
+    }
+    EXPECT_EQ(Text(id::kBlackLevelField), "150");
+    EXPECT_EQ(Text(id::kWhiteClipField), "160");
 }
 
 }  // namespace

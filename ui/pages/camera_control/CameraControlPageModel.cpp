@@ -149,25 +149,40 @@ void CameraControlPageModel::Initialize(bool visible) {
 }
 
 void CameraControlPageModel::RestoreRemembered(std::vector<std::pair<DispId, Variant>> sets) {
-    // Which key each property's update remembers: the sign that the set reached the page.
-    const auto keyOf = [](DispId property) {
-        if (property == dispid::kShutterSpeedStr) return key::kShutterSpeed;
-        return std::ranges::find(kRememberedSettings, property, &RememberedSetting::property)->key;
+    const auto settingOf = [](DispId property) {
+        return std::ranges::find(kRememberedSettings, property, &RememberedSetting::property);
     };
-    for (auto& [property, value] : sets) {
+    // Which key each property's update remembers: the sign that the set reached the page.
+    const auto keyOf = [&](DispId property) {
+        return property == dispid::kShutterSpeedStr ? key::kShutterSpeed : settingOf(property)->key;
+    };
+    const auto defaultOf = [&](DispId property) {
+        return property == dispid::kShutterSpeedStr
+                   ? Variant(std::string(kDefaultShutterSpeed))
+                   : Variant(std::int32_t{settingOf(property)->defaultValue});
+    };
+    // True when the property took the value and showed it on the page.
+    const auto restore = [this, &keyOf](DispId property, Variant value) {
         rememberedKeys_.emplace();
         const bool accepted =
             owner_.IgnoringErrors([&] { owner_.Put(property, std::move(value)); });
         const bool shown =
             std::ranges::find(*rememberedKeys_, keyOf(property)) != rememberedKeys_->end();
         rememberedKeys_.reset();
-        // A value that the property refused or ignored: show the one the owner holds, by
-        // the same path, so that the page is complete and agrees with the owner.
-        if (!accepted || !shown) {
-            Variant held;
-            if (owner_.IgnoringErrors([&] { held = owner_.Get(property); }))
-                SetProperty(property, held);
+        return accepted && shown;
+    };
+    for (auto& [property, value] : sets) {
+        // A value that its property refused or ignored gives way to the setting's
+        // default, set and remembered like any other; a later set from the profile
+        // must not carry the refused value to the camera.
+        if (restore(property, std::move(value)) || restore(property, defaultOf(property))) {
+            continue;
         }
+        // Even the default was refused: show the value the owner holds, by the same
+        // path, so that the page is complete and agrees with the owner.
+        Variant held;
+        if (owner_.IgnoringErrors([&] { held = owner_.Get(property); }))
+            SetProperty(property, held);
     }
 }
 

@@ -40,7 +40,7 @@ public:
     // lists and the up-down ranges, hands `visible` (the page's saved visible flag) to
     // ShowCameraControlWnd and restores the remembered settings through the owner's
     // properties. A remembered value that its property rejects, or that its property
-    // ignores, is skipped: the page shows the value that the owner holds instead.
+    // ignores, is replaced by that setting's default, which is set and remembered.
     void Initialize(bool visible);
 
     // ---- The operator's actions on the page's controls.
