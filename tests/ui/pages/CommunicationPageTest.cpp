@@ -3,11 +3,13 @@
 // synchronisation with its indicator, the timers.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/file/FileContent.h"
 #include "platform/profile/PrivateProfile.h"
@@ -204,6 +206,24 @@ TEST_F(CommunicationPageTest, HiddenWindowsTimerSendsNothing) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cameras_.ReceivedLines(1).empty(); }, 5000));
     EXPECT_EQ(cameras_.ReceivedLines(1).front(), "SH?\r\n");
     communication_.SetVisibleFlag(false);
+}
+
+// After the camera came back, choosing the port already selected connects again, as
+// any other choice of a port does.
+TEST_F(CommunicationPageTest, ChoosingTheSelectedPortAgainReconnectsWhenOffLine) {
+    cameras_.Start(1);
+    CreateWindows();
+    ASSERT_EQ(OnlineText(), "On-line");
+    control_.Disconnect();  // unplugged
+    ASSERT_EQ(OnlineText(), "Off-line");
+    auto* ports = CommunicationControl<QComboBox>(id::kComPort);
+    ports->showPopup();
+    QAbstractItemView* list = ports->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QRect entry = list->visualRect(ports->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    EXPECT_EQ(OnlineText(), "On-line");
+    EXPECT_TRUE(prompts_.prompts().empty());
 }
 
 }  // namespace
