@@ -54,9 +54,11 @@ void CTipToolBar::SetButtonChecked(std::size_t index, bool checked) {
 }
 
 CToolBarPanel::CToolBarPanel(CTipToolBar::CommandHandler onCommand,
-                             automation::DesktopService& desktop, QWidget* parent)
+                             automation::DesktopService& desktop,
+                             automation::PromptService& prompts, QWidget* parent)
     : DialogWidget(resources::kToolBarPanelTemplate, parent),
       desktop_(desktop),
+      prompts_(prompts),
       toolBar_(new CTipToolBar(std::move(onCommand), this)) {
     MarkControlDialog(this);
     // The control sizes the panel to its own bounds.
@@ -67,7 +69,7 @@ CToolBarPanel::CToolBarPanel(CTipToolBar::CommandHandler onCommand,
 
 void CToolBarPanel::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        desktop_.OpenAddress(ManualAddress());
+        OpenManual(desktop_, prompts_);
         event->accept();
         return;
     }

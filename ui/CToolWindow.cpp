@@ -12,7 +12,8 @@
 
 namespace ui {
 
-CToolWindow::CToolWindow(automation::DesktopService& desktop) : desktop_(desktop) {
+CToolWindow::CToolWindow(automation::DesktopService& desktop, automation::PromptService& prompts)
+    : desktop_(desktop), prompts_(prompts) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     MarkControlDialog(this);
 }
@@ -89,7 +90,7 @@ void CToolWindow::showEvent(QShowEvent* event) {
 
 void CToolWindow::OpenHelp() {
     const std::string_view section = page_ ? HelpSectionOf(page_->templateId()) : "";
-    desktop_.OpenAddress(ManualAddress(section));
+    OpenManual(desktop_, prompts_, section);
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/automation/DesktopService.h"
+#include "platform/automation/PromptService.h"
 
 namespace ui {
 
@@ -19,7 +20,7 @@ class CToolWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    CToolWindow(automation::DesktopService& desktop);
+    CToolWindow(automation::DesktopService& desktop, automation::PromptService& prompts);
 
     // Builds the page's window inside this frame (the page initialises itself), sizes
     // the frame to it, titles it and places it at the page's saved position. Hidden.
@@ -39,6 +40,7 @@ private:
     void OpenHelp();
 
     automation::DesktopService& desktop_;
+    automation::PromptService& prompts_;
     CToolWindowPage* page_ = nullptr;
     bool alwaysOnTop_ = false;
     static constexpr int kMaxPlacementMoves = 3;

@@ -1,5 +1,7 @@
 #include "ui/pages/about/CAboutPage.h"
 
+#include "ui/Help.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
+#include "ui/Help.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/pages/about/CLinkLabel.h"
 
