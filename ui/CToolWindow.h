@@ -6,6 +6,9 @@
 // frame), Enter does nothing, F1 opens the page's section of the manual.
 #pragma once
 
+#include <QList>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <string>
 
@@ -15,6 +18,13 @@
 namespace ui {
 
 class CToolWindowPage;
+struct SavedPosition;
+
+// Where a frame of `frameSize` opens for its saved outer top-left corner: there, unless
+// no part of its title bar (`titleBarHeight` tall, along its top edge) would lie on any
+// of `screens`, in which case at the default position, where the operator can reach it.
+SavedPosition ReachablePosition(SavedPosition saved, QSize frameSize, int titleBarHeight,
+                                const QList<QRect>& screens);
 
 class CToolWindow final : public QWidget {
     Q_OBJECT

@@ -389,5 +389,28 @@ TEST_F(ToolWindowsTest, TheManualLiesBesideTheModule) {
         << "a test program of the build tree";
 }
 
+// A saved position from which no part of the title bar would lie on a screen opens the
+// window at the default position; every other position stays, negative edges too.
+TEST(ToolWindowPlacement, APositionWhoseTitleBarIsOnNoScreenGivesWayToTheDefault) {
+    const QList<QRect> screens = {QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)};
+    const QSize frame(380, 200);
+    const struct {
+        ui::SavedPosition saved;
+        ui::SavedPosition opened;
+    } cases[] = {
+        {{-50, 40}, {-50, 40}},      // partly left of the screen: kept
+        {{-379, 0}, {-379, 0}},      // one pixel of the bar still on it
+        {{1500, 700}, {1500, 700}},  // on the second screen only
+        {{-380, 0}, {100, 100}},     // wholly left of every screen
+        {{-100000, 5}, {100, 100}},  // beyond the window system's coordinates
+        {{10, -30}, {100, 100}},     // the bar above the screen, the body on it
+        {{10, -29}, {10, -29}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved.x << "," << c.saved.y);
+        EXPECT_EQ(ui::ReachablePosition(c.saved, frame, 30, screens), c.opened);
+    }
+}
+
 }  // namespace
 }  // namespace k4test
