@@ -193,5 +193,41 @@ TEST_F(CameraControlPageInputTest, ChosenRowsSetTheListsProperties) {
     EXPECT_EQ(Received(), std::vector<std::string>{"SH=2\r\n"});
 }
 
+// A field whose text is not the value in effect is rewritten with it when the operator
+// leaves it (Enter or the focus elsewhere), and the rewrite sends nothing.
+TEST_F(CameraControlPageInputTest, ALeftFieldShowsTheValueInEffect) {
+    const struct {
+        int field;
+        const char* typed;
+        Qt::Key leaveBy;  // Tab: the focus moves elsewhere
+        const char* shown;
+    } cases[] = {
+        // Out of range: the level stays where it was before the field left its range.
+        {id::kBlackLevelField, "300", Qt::Key_Return, "150"},
+        {id::kWhiteClipField, "99999999999", Qt::Key_Tab, "160"},
+        {id::kManualGainLevelField, "", Qt::Key_Enter, "122"},
+        {id::kBlackLevelField, "", Qt::Key_Tab, "150"},
+    };
+    QWidget* frame = ui_->toolWindow(0);
+    QApplication::setActiveWindow(frame);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* field = Field(c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, c.typed);
+        ASSERT_NE(FieldText(c.field), c.shown);
+        camera().ClearReceived();
+        if (c.leaveBy == Qt::Key_Tab) {
+            W<QWidget>(id::kGamma10)->setFocus(Qt::TabFocusReason);
+        } else {
+            QTest::keyClick(field, c.leaveBy);
+        }
+        EXPECT_EQ(FieldText(c.field), c.shown);
+        EXPECT_EQ(Received(), std::vector<std::string>{}) << "the rewrite sets nothing";
+    }
+}
+
 }  // namespace
 }  // namespace k4test

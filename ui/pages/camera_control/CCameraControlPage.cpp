@@ -237,6 +237,8 @@ void CCameraControlPage::ConnectActions() {
             case resources::ControlKind::kEdit:
                 connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this,
                         [this, controlId] { model_.OnFieldTextChanged(controlId); });
+                connect(static_cast<QLineEdit*>(widget), &QLineEdit::editingFinished, this,
+                        [this, controlId] { model_.OnFieldEditingFinished(controlId); });
                 break;
             default:
                 break;

@@ -317,8 +317,19 @@ void CameraControlPageModel::OnButtonClicked(int buttonId) {
 // up-down control.
 void CameraControlPageModel::OnFieldTextChanged(int fieldId) {
     const NumberSetting* setting = FindRow(kNumberSettings, &NumberSetting::field, fieldId);
-    if (setting == nullptr || !controls_.Exists(setting->upDown)) return;
+    if (setting == nullptr || rewritingField_ || !controls_.Exists(setting->upDown)) return;
     SetProperty(setting->property, I2(controls_.UpDownPosition(setting->upDown)));
+}
+
+void CameraControlPageModel::OnFieldEditingFinished(int fieldId) {
+    const NumberSetting* setting = FindRow(kNumberSettings, &NumberSetting::field, fieldId);
+    if (setting == nullptr || !controls_.Exists(setting->upDown)) return;
+    Variant inEffect;
+    if (!owner_.IgnoringErrors([&] { inEffect = owner_.Get(setting->property); })) return;
+    // The up-down rewrites its field only when the text differs.
+    rewritingField_ = true;
+    controls_.SetUpDownPosition(setting->upDown, inEffect.ToI4());
+    rewritingField_ = false;
 }
 
 // ---- Display operations.

@@ -47,6 +47,10 @@ public:
     void OnListSelectionChanged(int listId);
     void OnButtonClicked(int buttonId);
     void OnFieldTextChanged(int fieldId);
+    // The operator left a number field (focus lost, Enter): a text that is not the
+    // value in effect (a number out of range, an empty field) is rewritten with that
+    // value, which sets nothing.
+    void OnFieldEditingFinished(int fieldId);
 
     // ---- The page's display operations, called by the owner for every change.
     void ShowOnlineState(bool online) override;
@@ -132,6 +136,8 @@ private:
     // The up-down controls whose position the page is setting: the field's action sets
     // the property again, and the update that it calls back must not move them again.
     std::vector<int> movingUpDowns_;
+    // Set while a field is rewritten with the value in effect: its action sets nothing.
+    bool rewritingField_ = false;
     // While the remembered settings are restored: the keys that the updates remembered,
     // which tell whether a set reached the page.
     std::optional<std::vector<std::string_view>> rememberedKeys_;
