@@ -1,5 +1,7 @@
 #include "ui/CToolBarPanel.h"
 
+#include <QAbstractButton>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -10,6 +12,7 @@
 #include "resources/StringTable.h"
 #include "ui/Help.h"
 #include "ui/MessageHook.h"
+#include "ui/dialog/AccessibleButtons.h"
 #include "ui/dialog/ResourceImages.h"
 
 namespace ui {
@@ -45,6 +48,8 @@ CTipToolBar::CTipToolBar(CommandHandler onCommand, QWidget* parent) : QToolBar(p
         button->setToolTip(tip);
         button->setData(command);
         connect(button, &QAction::triggered, this, [onCommand, command] { onCommand(command); });
+        if (auto* tool = qobject_cast<QAbstractButton*>(widgetForAction(button)))
+            UseClickingActions(tool);
         buttons_[i] = button;
     }
 }

@@ -1,6 +1,7 @@
 // The tool windows of the full control on Qt: show flags against windows, buttons and
 // "Is Visible"; the page base's position and clamping; frames at their saved position,
 // moves recorded, sizes and z-order; the design-time picture; deleting the control.
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -410,6 +411,28 @@ TEST(ToolWindowPlacement, APositionWhoseTitleBarIsOnNoScreenGivesWayToTheDefault
         SCOPED_TRACE(testing::Message() << c.saved.x << "," << c.saved.y);
         EXPECT_EQ(ui::ReachablePosition(c.saved, frame, 30, screens), c.opened);
     }
+}
+
+// A toolbar button's accessible toggle is a click: the tool window appears and its
+// button stays pressed with it, and toggling again hides both.
+TEST_F(ToolWindowsTest, AccessibleToggleOfAToolbarButtonShowsAndHidesItsWindow) {
+    UiControl control(prompts_, desktop_);
+    control.CreateWindow(host_);
+    host_.show();
+    ui::CTipToolBar& toolBar = control.ui().panelWindow()->toolBar();
+    QWidget* button = toolBar.widgetForAction(toolBar.button(1));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(control.ui().toolWindow(1)->isVisible(), shown);
+        EXPECT_EQ(toolBar.button(1)->isChecked(), shown);
+        EXPECT_EQ(accessible->state().checked, shown);
+        EXPECT_EQ(ProfileValue("Communication", "Is Visible"), shown ? "1" : "0");
+    }
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Camera Communication");
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/dialog/AccessibleButtons.h"
 #include "ui/dialog/ControlNames.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/UpDownControl.h"
@@ -94,15 +95,20 @@ QWidget* CreateWidget(const ControlTemplate& control) {
         case ControlKind::kRadioButton: {
             auto* radio = new QRadioButton(text);
             radio->setAutoExclusive(true);  // arrow keys in Qt need it; the group decides
+            UseClickingActions(radio);
             return radio;
         }
-        case ControlKind::kCheckBox:
-            return new QCheckBox(text);
+        case ControlKind::kCheckBox: {
+            auto* box = new QCheckBox(text);
+            UseClickingActions(box);
+            return box;
+        }
         case ControlKind::kPushButton:
         case ControlKind::kDefaultPushButton: {
             auto* button = new QPushButton(text);
             button->setAutoDefault(false);
             button->setDefault(control.kind == ControlKind::kDefaultPushButton);
+            UseClickingActions(button);
             return button;
         }
         case ControlKind::kLabel: {

@@ -1,5 +1,6 @@
 // The Camera Control page as the operator uses it: real widgets, real input, the
 // control's properties and what the simulated camera receives.
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -226,6 +227,29 @@ TEST_F(CameraControlPageInputTest, ALeftFieldShowsTheValueInEffect) {
         }
         EXPECT_EQ(FieldText(c.field), c.shown);
         EXPECT_EQ(Received(), std::vector<std::string>{}) << "the rewrite sets nothing";
+    }
+}
+
+// What a screen reader's actions do to a radio button is what a click does: the page
+// sets the property and the camera receives it.
+TEST_F(CameraControlPageInputTest, AccessibleActionsOfRadioButtonsClickThem) {
+    const std::tuple<int, QString, DispId, const char*> kActions[] = {
+        {id::kGamma045, QAccessibleActionInterface::toggleAction(), dispid::kGamma, "GS=1\r\n"},
+        {id::kPixelClockOn, QAccessibleActionInterface::pressAction(), dispid::kPixelClockOut,
+         "PC=1\r\n"},
+    };
+    for (const auto& [button, action, property, line] : kActions) {
+        SCOPED_TRACE(line);
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(W<QRadioButton>(button));
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(action));
+        accessible->actionInterface()->doAction(action);
+        EXPECT_EQ(GetI2(property), 1);
+        EXPECT_TRUE(W<QRadioButton>(button)->isChecked());
+        EXPECT_EQ(Received(), std::vector<std::string>{line});
+        camera().ClearReceived();
     }
 }
 
