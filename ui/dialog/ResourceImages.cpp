@@ -1,5 +1,7 @@
 #include "ui/dialog/ResourceImages.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmapCache>
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <string_view>
+
+#include "ui/dialog/PaletteColours.h"
 
 // The resource file compiled into the static library registers itself only when asked.
 static void InitImageResources() {
@@ -53,6 +57,17 @@ const ImageEntry* FindImage(int id) {
     return it == std::end(kImages) ? nullptr : it;
 }
 
+// Under a dark palette the artwork's dark inks (outlines, marks, the "?") would vanish
+// into the dark window: they are drawn in the palette's text colour instead. The
+// status colours (red, green, yellow, light blue) stay.
+void InkFromPalette(QByteArray& svg, const QPalette& palette) {
+    const QByteArray ink = ImageInkColour(palette).name().toLatin1();
+    const QByteArray blue = ImageBlueInkColour(palette).name().toLatin1();
+    for (const char* dark : {"\"#000000\"", "\"#1c2430\"", "\"#303030\"", "\"#404040\""})
+        svg.replace(dark, "\"" + ink + "\"");
+    svg.replace("\"#000080\"", "\"" + blue + "\"");
+}
+
 qreal ScreenPixelRatio() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen == nullptr ? 1.0 : screen->devicePixelRatio();
@@ -70,7 +85,12 @@ QPixmap ResourceImage(int id) {
     (void)registered;
 
     const qreal ratio = ScreenPixelRatio();
-    const QString key = QStringLiteral("k4image/%1@%2").arg(id).arg(ratio);
+    const QPalette palette = QGuiApplication::palette();
+    const bool dark = IsDarkPalette(palette);
+    const QString key = QStringLiteral("k4image/%1@%2/%3")
+                            .arg(id)
+                            .arg(ratio)
+                            .arg(dark ? ImageInkColour(palette).name() : QStringLiteral("light"));
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
 
@@ -78,9 +98,11 @@ QPixmap ResourceImage(int id) {
     pixmap = QPixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(
-        QStringLiteral(":/k4/images/") +
-        QString::fromLatin1(entry->file.data(), static_cast<qsizetype>(entry->file.size())));
+    QFile file(QStringLiteral(":/k4/images/") +
+               QString::fromLatin1(entry->file.data(), static_cast<qsizetype>(entry->file.size())));
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (dark) InkFromPalette(svg, palette);
+    QSvgRenderer renderer(svg);
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();
