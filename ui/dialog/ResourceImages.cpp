@@ -27,6 +27,9 @@ struct ImageEntry {
     int width;
     int height;
     std::string_view description;
+    // Drawn straight on the window's face, so its dark inks follow a dark palette; a
+    // picture with a background of its own, and the cursor, keep theirs.
+    bool onWindowFace = true;
 };
 
 constexpr ImageEntry kImages[] = {
@@ -36,13 +39,13 @@ constexpr ImageEntry kImages[] = {
     {kReceivingIcon, "receiving.svg", 32, 32, "Receiving"},
     {kOnlineIcon, "online.svg", 32, 32, "On-line"},
     {kOfflineIcon, "offline.svg", 32, 32, "Off-line"},
-    {kCameraFamilyBitmap, "camera-family.svg", 200, 150, "RM-K4 cameras"},
+    {kCameraFamilyBitmap, "camera-family.svg", 200, 150, "RM-K4 cameras", false},
     {kProgramIcon, "program.svg", 32, 32, "RM-K4 Camera Control Tool"},
     {kSynchronizedIcon, "synchronized.svg", 32, 32, "Synchronized"},
     {kNotSynchronizedIcon, "not-synchronized.svg", 32, 32, "Not Synchronized"},
     {kOpenFolderBitmap, "open-folder.svg", 16, 16, "Open folder"},
     {kDisketteBitmap, "diskette.svg", 16, 16, "Diskette"},
-    {kHandCursor, "hand.svg", 32, 32, "Pointing hand"},
+    {kHandCursor, "hand.svg", 32, 32, "Pointing hand", false},
     {kOfflineBarBitmap, "offline-bar.svg", 350, 3, "Off-line"},
     {kOnlineBarBitmap, "online-bar.svg", 350, 3, "On-line"},
     {kErrorBitmap, "error.svg", 18, 18, "Error"},
@@ -86,7 +89,7 @@ QPixmap ResourceImage(int id) {
 
     const qreal ratio = ScreenPixelRatio();
     const QPalette palette = QGuiApplication::palette();
-    const bool dark = IsDarkPalette(palette);
+    const bool dark = entry->onWindowFace && IsDarkPalette(palette);
     const QString key = QStringLiteral("k4image/%1@%2/%3")
                             .arg(id)
                             .arg(ratio)
