@@ -80,8 +80,8 @@ void UseClickingActions(QAbstractButton* button) {
     }();
     static_cast<void>(installed);
     button->setProperty(kClickingActionsProperty, true);
-    // An interface that a reader asked for before the button was marked is Qt's own:
-    // it gives way to one that clicks.
+    // The interface that Qt made as the button was built (setting its text announces
+    // it) is Qt's own: it gives way to one that clicks.
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
     if (accessible != nullptr && dynamic_cast<ClickingButton*>(accessible) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
