@@ -12,7 +12,7 @@
 #include "resources/StringTable.h"
 #include "ui/Help.h"
 #include "ui/MessageHook.h"
-#include "ui/dialog/AccessibleButtons.h"
+#include "ui/dialog/AccessibleActions.h"
 #include "ui/dialog/ResourceImages.h"
 
 namespace ui {

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "ui/dialog/DialogBuilder.h"
+#include "ui/dialog/ListChoice.h"
 
 namespace ui {
 namespace {
@@ -73,19 +74,6 @@ bool IsPickKey(const QKeyEvent& key) {
             key.key() == Qt::Key_Space);
 }
 
-// Enter or Space in an open list: the highlighted entry is chosen, as a click on it
-// chooses it; an entry that cannot be chosen leaves the list open.
-bool PickHighlightedEntry(QComboBox& list) {
-    const QModelIndex entry = list.view()->currentIndex();
-    if (!entry.isValid() || !entry.flags().testFlag(Qt::ItemIsEnabled)) return true;
-    const int row = entry.row();
-    list.hidePopup();
-    list.setCurrentIndex(row);
-    Q_EMIT list.activated(row);
-    Q_EMIT list.textActivated(list.itemText(row));
-    return true;
-}
-
 class DialogKeyFilter final : public QObject {
 public:
     explicit DialogKeyFilter(QObject* parent) : QObject(parent) {}
@@ -101,7 +89,11 @@ protected:
         // An open list's own keys come first.
         if (QComboBox* list = OpenListOf(watched); list && IsPickKey(key)) {
             event->accept();
-            return event->type() == QEvent::ShortcutOverride || PickHighlightedEntry(*list);
+            // Enter or Space: the highlighted entry is chosen, as a click on it chooses
+            // it; one that cannot be chosen leaves the list open.
+            if (event->type() == QEvent::KeyPress)
+                ChooseListEntry(*list, list->view()->currentIndex().row());
+            return true;
         }
         if (!IsDialogKey(key)) return false;
         if (event->type() == QEvent::ShortcutOverride) {

@@ -27,7 +27,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ui/dialog/AccessibleButtons.h"
+#include "ui/dialog/AccessibleActions.h"
 #include "ui/dialog/ControlNames.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/UpDownControl.h"
@@ -153,6 +153,7 @@ QWidget* CreateWidget(const ControlTemplate& control) {
                 combo->setInsertPolicy(QComboBox::NoInsert);
             }
             combo->setMaxVisibleItems(VisibleRows(control));
+            ChooseOnReaderSelection(combo);
             return combo;
         }
         case ControlKind::kListBox: {

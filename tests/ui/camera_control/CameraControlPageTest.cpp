@@ -253,5 +253,24 @@ TEST_F(CameraControlPageInputTest, AccessibleActionsOfRadioButtonsClickThem) {
     }
 }
 
+// A screen reader's selection of an entry in a closed drop-down list is the click on
+// that entry: the page sets the list's property.
+TEST_F(CameraControlPageInputTest, AccessibleSelectionOfAListEntryChoosesIt) {
+    QComboBox* modes = List(id::kTriggerModeList);
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(modes);
+    ASSERT_NE(combo, nullptr);
+    QAccessibleInterface* list = nullptr;
+    for (int i = 0; i < combo->childCount() && list == nullptr; ++i) {
+        if (combo->child(i)->tableInterface() != nullptr) list = combo->child(i);
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->tableInterface()->selectRow(6));
+    EXPECT_EQ(modes->currentIndex(), 6);
+    EXPECT_EQ(Get(dispid::kTriggerTypeStr), Variant("Smearless"));
+    // The page re-applies what depends on the trigger mode, then the mode goes out.
+    ASSERT_FALSE(Received().empty());
+    EXPECT_EQ(Received().back(), "TR=6\r\n");
+}
+
 }  // namespace
 }  // namespace k4test

@@ -1,14 +1,19 @@
-#include "ui/dialog/AccessibleButtons.h"
+#include "ui/dialog/AccessibleActions.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QToolButton>
+
+#include "ui/dialog/ListChoice.h"
 
 namespace ui {
 namespace {
@@ -65,6 +70,35 @@ private:
 
 constexpr const char* kClickingActionsProperty = "k4ClickingActions";
 
+// The selection model of a list's popup view. A screen reader selects an entry with a
+// plain select; the list and its popup move the selection with setCurrentIndex, and
+// adjust it silently when rows come and go. A plain select while the popup is closed
+// is therefore the reader's choice.
+class ReaderSelectionModel final : public QItemSelectionModel {
+public:
+    ReaderSelectionModel(QComboBox& list, QAbstractItemModel* model, QObject* parent)
+        : QItemSelectionModel(model, parent), list_(list) {}
+
+    void setCurrentIndex(const QModelIndex& index, SelectionFlags command) override {
+        const bool wasMoving = moving_;
+        moving_ = true;
+        QItemSelectionModel::setCurrentIndex(index, command);
+        moving_ = wasMoving;
+    }
+
+    void select(const QModelIndex& index, SelectionFlags command) override {
+        QItemSelectionModel::select(index, command);
+        if (moving_ || !command.testFlag(Select) || list_.view()->isVisible()) return;
+        if (index.isValid() && index.row() != list_.currentIndex())
+            ChooseListEntry(list_, index.row());
+    }
+    using QItemSelectionModel::select;
+
+private:
+    QComboBox& list_;
+    bool moving_ = false;
+};
+
 QAccessibleInterface* ButtonFactory(const QString&, QObject* object) {
     auto* button = qobject_cast<QAbstractButton*>(object);
     if (button == nullptr || !button->property(kClickingActionsProperty).toBool()) return nullptr;
@@ -85,6 +119,12 @@ void UseClickingActions(QAbstractButton* button) {
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
     if (accessible != nullptr && dynamic_cast<ClickingButton*>(accessible) == nullptr)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(accessible));
+}
+
+void ChooseOnReaderSelection(QComboBox* list) {
+    QAbstractItemView* view = list->view();
+    auto* selection = new ReaderSelectionModel(*list, view->model(), view);
+    view->setSelectionModel(selection);
 }
 
 }  // namespace ui
