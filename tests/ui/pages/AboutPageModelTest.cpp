@@ -1,4 +1,4 @@
-// The About page's rules on a real control and simulated cameras: the identity by
+// The About page model on a real control and simulated cameras: the identity by
 // firmware version, the user ID modes and save, the help documents, always on top.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The Communication page's rules on a real control and simulated cameras: start-up,
+// The Communication page model on a real control and simulated cameras: start-up,
 // port choice, the interactive search, the area list, the log and its file, failed
 // operations, the activity and link-check timers.
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-// The rules of the Camera Control page: what it lists, selects, enables and shows for
-// which camera settings, what each operator action sets on the owner control, and how
+// The Camera Control page model, the page without its widgets: what it lists,
+// selects, enables and shows for which camera settings (from the tables of
+// CameraControlRules), what each operator action sets on the owner control, and how
 // the page restores the last settings from the profile when its window is made.
 //
 // The page never talks to the camera interface: every operator action ends in one
@@ -21,8 +22,6 @@
 #include <vector>
 
 #include "control/ToolWindowPages.h"
-#include "platform/automation/ControlBase.h"
-#include "platform/automation/PromptService.h"
 #include "ui/pages/OwnerControl.h"
 #include "ui/pages/camera_control/CameraControlRules.h"
 #include "ui/pages/camera_control/PageControls.h"
@@ -103,8 +102,6 @@ private:
     // Sets a property; an error reaches the operator as a message box. Never throws:
     // the set may run inside another set's change notification, which must go on.
     void SetProperty(automation::DispId property, automation::Variant value);
-    // The owner's range of a GetMinMax method; empty when it cannot tell.
-    MinMaxRange OwnerRange(automation::DispId getMinMax) const;
     void FillList(int listId, automation::DispId getValid, MinMaxRange range);
 
     // ---- Steps shared by the operations.
