@@ -44,10 +44,9 @@ void SetText(QLineEdit* field, const std::string& text) {
 
 CAboutPage::CAboutPage(PageServices services)
     : CToolWindowPage(resources::kAboutPageTemplate, services),
-      model_(owner(), *this, [&desktop = services.desktop](const std::filesystem::path& path) {
-          // The desktop's failure to open it is not reported.
-          desktop.OpenDocument(path.string());
-      }) {
+      model_(owner(), *this,
+             [&desktop = services.desktop, &prompts = services.prompts](
+                 const std::filesystem::path& path) { OpenHelpDocument(desktop, prompts, path); }) {
     SetSectionName(std::string(about::kSection));
 }
 
