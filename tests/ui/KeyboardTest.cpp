@@ -192,6 +192,13 @@ TEST_F(KeyboardTest, EnterAndSpacePickTheHighlightedEntryOfAnOpenList) {
                   before + 2)
             << "the page set the chosen port";
     }
+    // Enter on the entry already selected sets the port again, as a click on it does:
+    // here no camera answers, and the box says so.
+    const std::size_t boxes = prompts_.prompts().size();
+    ports->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ports->view()->window()));
+    QTest::keyClick(ports->view(), Qt::Key_Return);
+    EXPECT_EQ(prompts_.prompts().size(), boxes + 1);
 }
 
 }  // namespace
