@@ -1,5 +1,7 @@
 #include "ui/pages/OwnerControl.h"
 
+#include "platform/profile/PrivateProfile.h"
+
 namespace ui {
 
 using automation::Argument;
@@ -11,10 +13,14 @@ Variant OwnerControl::Get(automation::DispId property) const {
 }
 
 void OwnerControl::Put(automation::DispId property, Variant value) const {
+    // The profile entries that the call writes follow its exchange with the camera, in
+    // one replacement, so that the operator's step reaches the wire first.
+    const platform::profile::ProfileWriteBatch profileWrites;
     control_->Invoke(property, InvokeKind::kPropertyPut, {Argument(std::move(value))});
 }
 
 Variant OwnerControl::Call(automation::DispId method, const std::vector<Argument>& args) const {
+    const platform::profile::ProfileWriteBatch profileWrites;  // as for Put
     return control_->Invoke(method, InvokeKind::kMethod, args);
 }
 
