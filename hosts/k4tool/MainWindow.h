@@ -2,12 +2,17 @@
 // container does, with the control's window on top and, below it, the call panel and
 // the list of fired events. It stands where GetMainWindowDefaultPosition says and
 // keeps every move through SetMainWindowDefaultPosition, both called as any host calls
-// them. The position is that of the client area, without the frame.
+// them. The position is that of the client area, without the frame. Without a saved
+// position it stands clear of the tool windows' toolbar-covering default places.
+// Its status bar shows the link; closing it (or Quit) destroys the control and ends
+// the application.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPoint>
@@ -15,6 +20,7 @@
 
 #include "hosts/k4ctl/Report.h"
 #include "hosts/k4ctl/Session.h"
+#include "platform/automation/Argument.h"
 #include "platform/automation/ControlBase.h"
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/EventSink.h"
@@ -26,6 +32,8 @@ namespace k4tool {
 
 class CallPanel;
 class EventListPanel;
+class LinkStatusBar;
+class OperatorWaitCursor;
 
 inline constexpr const char* kMainWindowTitle = "RM-K4 Camera Control Tool";
 
@@ -40,12 +48,14 @@ public:
     // Destroys the control's window, disconnects from its events, then lets it go.
     ~MainWindow() override;
 
-    automation::ControlBase& control() noexcept { return *control_; }
+    // The control, until the window is closed (which destroys it): null afterwards.
+    automation::ControlBase* control() noexcept { return control_.get(); }
     // The control's window with its toolbar panel, from the first show on; null before,
     // and for a control without one.
     QWidget* controlWindow() const { return controlWindow_; }
     CallPanel& callPanel() noexcept { return *callPanel_; }
     EventListPanel& eventList() noexcept { return *eventList_; }
+    LinkStatusBar& linkStatus() noexcept { return *linkStatus_; }
 
     // Runs one call as the call panel does: its events listed under it.
     k4ctl::CallOutcome Run(const k4ctl::ResolvedCall& call);
@@ -54,6 +64,9 @@ public:
     QAction* propertiesAction() const noexcept { return properties_; }
 
 protected:
+    // Closing ends the program: the control goes (its port and tool windows with it,
+    // writing nothing to the profile), then the application quits.
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     // The first show gives the control its window.
     void showEvent(QShowEvent* event) override;
@@ -66,7 +79,20 @@ private:
     QWidget* BuildCentralWidget();
     void CreateControlWindow();
     void MoveToDefaultPosition();
+    void PlaceForFirstStart();
+    void KeepOnScreen();
     void SavePosition(QPoint position);
+    void DestroyControl();
+    void TellIfProfileIsReadOnly();
+
+    // The link's state and the camera's identity in the status bar, read once the
+    // current step has returned to the event loop.
+    void ScheduleLinkStatus();
+    void ShowLinkStatus();
+    void ReadIdentity();
+    // A call of k4tool's own; the automation error's text in the status bar.
+    std::optional<automation::Variant> Query(std::string_view name, automation::InvokeKind kind,
+                                             const std::vector<automation::Argument>& args = {});
 
     std::unique_ptr<automation::ControlBase> control_;
     QWidget* controlBox_ = nullptr;  // holds the control's window
@@ -76,8 +102,13 @@ private:
     CallPanel* callPanel_ = nullptr;
     EventListPanel* eventList_ = nullptr;
     QAction* properties_ = nullptr;
+    LinkStatusBar* linkStatus_ = nullptr;
+    OperatorWaitCursor* waitCursor_ = nullptr;
     std::size_t callsRun_ = 0;
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
+    bool firstStart_ = false;              // the profile holds no position
+    bool linkStatusPending_ = false;
+    int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none
 };
 
 }  // namespace k4tool

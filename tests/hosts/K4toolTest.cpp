@@ -1,7 +1,7 @@
-// k4tool's main window in-process on Qt's offscreen platform, against a simulated
-// camera on COM1: where it stands, what the event list shows of a call, and what the
-// call panel gives for a property, a method with out-parameters and an automation
-// error.
+// k4tool's main window in-process on Qt's offscreen platform (an 800 x 600 screen),
+// against a simulated camera on COM1: where it stands, how it ends, its status bar, what
+// the event list shows of a call, and what the call panel gives for a property, a method
+// with out-parameters and an automation error.
 #include <algorithm>
 #include <filesystem>
 #include <memory>
@@ -14,21 +14,27 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include "comm/VekK4Comm.h"
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/EventListPanel.h"
+#include "hosts/k4tool/LinkStatusBar.h"
 #include "hosts/k4tool/MainWindow.h"
 #include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
+#include "platform/automation/EventSink.h"
 #include "platform/automation/ScriptedPrompts.h"
 #include "platform/profile/PrivateProfile.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
+#include "ui/CToolWindow.h"
 #include "ui/property/PropertyFrame.h"
 
 QT_BEGIN_NAMESPACE
@@ -76,6 +82,14 @@ protected:
     std::unique_ptr<k4tool::MainWindow> window_;
 };
 
+// How many of the control's tool windows are shown.
+int ShownToolWindows() {
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        shown += qobject_cast<ui::CToolWindow*>(widget) && widget->isVisible() ? 1 : 0;
+    return shown;
+}
+
 // The visible top-level window titled `title`, if any.
 QWidget* ShownWindow(const QString& title) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -84,14 +98,19 @@ QWidget* ShownWindow(const QString& title) {
     return nullptr;
 }
 
+// The frame of a window inside the screen's available area.
+bool WhollyOnScreen(const QWidget& window) {
+    return window.screen()->availableGeometry().contains(window.frameGeometry());
+}
+
 TEST_F(K4toolWindow, StandsAtTheProfilePositionWithTheToolWindowsOfTheProfile) {
     const ControlProfileFile profile;
-    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "250", profile));
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "25", profile));
     ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftY", "40", profile));
     ASSERT_TRUE(WritePrivateProfileString("About", "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
     EXPECT_EQ(window.windowTitle(), "RM-K4 Camera Control Tool");
-    EXPECT_EQ(window.geometry().topLeft(), QPoint(250, 40));
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(25, 40));
     // The control has its window inside the main window, which applied the show flags.
     ASSERT_NE(window.controlWindow(), nullptr);
     EXPECT_TRUE(window.isAncestorOf(window.controlWindow()));
@@ -128,11 +147,139 @@ TEST_F(K4toolWindow, PropertiesOpensTheFrameThatShowsAndHidesTheToolWindows) {
     EXPECT_EQ(GetPrivateProfileString("Communication", "Is Visible", "", profile), "0");
 }
 
-TEST_F(K4toolWindow, AnEmptyProfilePutsItAt100And100WithoutWritingItsPosition) {
+// A saved position that would put part of the window off the screen (a larger screen
+// before) is pulled onto it.
+TEST_F(K4toolWindow, ASavedPositionOffTheScreenComesBackOntoIt) {
+    const ControlProfileFile profile;
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "700", profile));
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftY", "500", profile));
+    EXPECT_TRUE(WhollyOnScreen(Open()));
+}
+
+// The first start: the tool windows at their default places (all shown here) leave the
+// toolbar free, and the window lies wholly on the 800 x 600 screen. Its position is
+// written only once the operator moves it.
+TEST_F(K4toolWindow, AFirstStartKeepsTheToolbarClearOfTheToolWindows) {
+    const ControlProfileFile profile;
+    for (const char* section : {"Shutter", "Communication", "About"})
+        ASSERT_TRUE(WritePrivateProfileString(section, "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
-    EXPECT_EQ(window.geometry().topLeft(), QPoint(100, 100));
+    QTRY_COMPARE(ShownToolWindows(), 3);
+    ASSERT_NE(window.controlWindow(), nullptr);
+    const QRect toolbar(window.controlWindow()->mapToGlobal(QPoint(0, 0)),
+                        window.controlWindow()->size());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<ui::CToolWindow*>(widget)) continue;
+        EXPECT_FALSE(widget->frameGeometry().intersects(toolbar))
+            << widget->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(WhollyOnScreen(window));
     window_.reset();
-    EXPECT_EQ(GetPrivateProfileString("Main", "TopLeftX", "none", ControlProfileFile()), "none");
+    EXPECT_EQ(GetPrivateProfileString("Main", "TopLeftX", "none", profile), "none");
+}
+
+// A user ID of 3,000 characters: the panel shows its beginning (the whole in the
+// tooltip and the event list) and the window stays as wide as its screen allows.
+TEST_F(K4toolWindow, ALongTextInTheCallPanelLeavesTheWindowOnItsScreen) {
+    k4tool::MainWindow& window = Open();
+    const QString text(3000, 'x');
+    const QString shown = Call("UserID", {'"' + text + '"'}, true);
+    EXPECT_TRUE(shown.contains(text));
+    QApplication::processEvents();
+    EXPECT_TRUE(WhollyOnScreen(window)) << window.frameGeometry().width();
+    EXPECT_TRUE(window.eventList().Lines().join('\n').contains(text));
+}
+
+// Quit (Ctrl+Q) with every tool window shown ends the event loop with 0 and destroys the
+// control: its tool windows go, its port is free again and the profile is untouched.
+TEST_F(K4toolWindow, QuitDestroysTheControlAndEndsTheApplication) {
+    const ControlProfileFile profile;
+    for (const char* section : {"Shutter", "Communication", "About"})
+        ASSERT_TRUE(WritePrivateProfileString(section, "Is Visible", "1", profile));
+    k4tool::MainWindow& window = Open();
+    QTRY_COMPARE(ShownToolWindows(), 3);
+    ASSERT_EQ(VekK4InitComm(1), VEKK4_NOT_CONNECTED) << "the control holds COM1";
+    const std::string before = k4test::ReadBytes(profile.path());
+    QTimer::singleShot(0, [&window] {
+        QApplication::setActiveWindow(&window);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer::singleShot(10'000, [] { QCoreApplication::exit(7); });  // not ended: fail
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(window.control(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        EXPECT_EQ(qobject_cast<ui::CToolWindow*>(widget), nullptr);
+    EXPECT_EQ(VekK4InitComm(1), VEKK4_OK);
+    EXPECT_EQ(VekK4ExitComm(1), VEKK4_OK);
+    EXPECT_EQ(k4test::ReadBytes(profile.path()), before);
+}
+
+// The status bar shows the port, the link and, read at start-up, the camera's identity,
+// which the About page shows too; a failed call leaves its text there.
+TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
+    k4tool::MainWindow& window = Open();
+    k4tool::LinkStatusBar& status = window.linkStatus();
+    QTRY_COMPARE(status.IdentityText(), QString("RM-K4 K4-0000001"));
+    EXPECT_EQ(status.PortText(), "COM1");
+    EXPECT_EQ(status.LinkText(), "On-line");
+    EXPECT_EQ(status.SyncText(), "Not Synchronized");
+    bool aboutShowsId = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() != "About") continue;
+        for (const QLineEdit* field : widget->findChildren<QLineEdit*>())
+            aboutShowsId = aboutShowsId || field->text() == "K4-0000001";
+    }
+    EXPECT_TRUE(aboutShowsId);
+
+    Call("ReadAllFromCamera", {});
+    QTRY_COMPARE(status.SyncText(), QString("Synchronized"));
+    Call("BlackLevel", {"256"}, true);
+    EXPECT_TRUE(status.FailureText().contains("Invalid input parameter"))
+        << status.FailureText().toStdString();
+
+    camera_->InjectFault("SH", k4sim::Fault::Silent(), 10);
+    Call("GetIsOnline", {});
+    QTRY_COMPARE(status.LinkText(), QString("Off-line"));
+    EXPECT_EQ(status.SyncText(), "Not Synchronized");
+}
+
+// A click of the operator's that talks to the camera runs under the wait cursor, which
+// goes once the step has returned.
+TEST_F(K4toolWindow, AnOperatorsStepRunsUnderTheWaitCursor) {
+    class CursorDuringEvents final : public automation::EventSink {
+    public:
+        void OnEvent(automation::DispId) override {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+        }
+        std::vector<Qt::CursorShape> shapes;
+    } sink;
+    k4tool::MainWindow& window = Open();
+    QApplication::processEvents();
+    const auto cookie = window.control()->Connect(sink, automation::StockEvents::kIncluded);
+    window.callPanel().SelectMember("BlackLevel");
+    window.callPanel().ArgumentField(0)->setText("90");
+    QTest::mouseClick(window.callPanel().findChild<QPushButton*>("put"), Qt::LeftButton);
+    window.control()->Disconnect(cookie);
+    ASSERT_FALSE(sink.shapes.empty());
+    for (const Qt::CursorShape shape : sink.shapes)
+        EXPECT_EQ(shape, Qt::WaitCursor);
+    QApplication::processEvents();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// A profile that cannot be written (here a directory in its place) is told once: in the
+// status bar and on standard error, with its path.
+TEST_F(K4toolWindow, AProfileThatCannotBeWrittenIsTold) {
+    const ControlProfileFile profile;
+    std::filesystem::create_directories(profile.path());
+    testing::internal::CaptureStderr();
+    k4tool::MainWindow& window = Open();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string path = profile.path().string();
+    EXPECT_NE(err.find("k4tool: The profile " + path + " cannot be written"), std::string::npos)
+        << err;
+    EXPECT_TRUE(window.linkStatus().FailureText().contains(QString::fromStdString(path)));
 }
 
 TEST_F(K4toolWindow, HelpOpensTheManualsContentsThroughTheDesktop) {
