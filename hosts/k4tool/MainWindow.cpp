@@ -20,6 +20,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +30,7 @@
 #include "hosts/k4tool/LinkStatusBar.h"
 #include "hosts/k4tool/OperatorWaitCursor.h"
 #include "hosts/k4tool/ScreenPlacement.h"
+#include "hosts/k4tool/WirePanel.h"
 #include "module/XVekK4Module.h"
 #include "platform/automation/Argument.h"
 #include "platform/automation/AutomationError.h"
@@ -84,12 +86,13 @@ std::int16_t ToI2(int value) {
 }  // namespace
 
 MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
-                       automation::PromptService& prompts, automation::DesktopService& desktop)
+                       automation::PromptService& prompts, automation::DesktopService& desktop,
+                       const WireTraceFile* wireTrace)
     : control_(createControl(prompts)) {
     if (!control_) throw k4ctl::ControlCreationError("the module's factory gave no control");
     connection_ = control_->Connect(*this, automation::StockEvents::kIncluded);
     setWindowTitle(kMainWindowTitle);
-    setCentralWidget(BuildCentralWidget());
+    setCentralWidget(BuildCentralWidget(prompts, wireTrace));
     linkStatus_ = new LinkStatusBar(this);
     setStatusBar(linkStatus_);
     BuildMenus(prompts, desktop);
@@ -101,7 +104,7 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
             // camera; the menus, the event list and the window's frame do not.
             return qobject_cast<const ui::CToolWindow*>(widget.window()) ||
                    (controlWindow_ && controlWindow_->isAncestorOf(&widget)) ||
-                   callPanel_->isAncestorOf(&widget);
+                   callPanel_->isAncestorOf(&widget) || wirePanel_->isAncestorOf(&widget);
         },
         this);
     TellIfProfileIsReadOnly();
@@ -275,7 +278,8 @@ void MainWindow::BuildMenus(automation::PromptService& prompts,
             [&desktop] { desktop.OpenAddress(ui::ManualAddress()); });
 }
 
-QWidget* MainWindow::BuildCentralWidget() {
+QWidget* MainWindow::BuildCentralWidget(automation::PromptService& prompts,
+                                        const WireTraceFile* wireTrace) {
     auto* central = new QWidget(this);
     // A slim frame rather than a titled box: the toolbar then sits high enough that
     // the tool windows at their default places leave it free (800 x 600 included).
@@ -295,9 +299,20 @@ QWidget* MainWindow::BuildCentralWidget() {
     auto* callBox = new QGroupBox("Call a property or method", central);
     auto* callLayout = new QVBoxLayout(callBox);
     callLayout->addWidget(callPanel_);
+    wirePanel_ = new WirePanel(
+        wireTrace,
+        [this] {
+            const std::optional<Variant> port = Query("ComPort", InvokeKind::kPropertyGet);
+            return port ? port->ToI4() : 0;
+        },
+        prompts, central);
+    auto* tabs = new QTabWidget(central);
+    tabs->setObjectName("eventTabs");
+    tabs->addTab(eventList_, "Events");
+    tabs->addTab(wirePanel_, "Wire");
     auto* splitter = new QSplitter(Qt::Horizontal, central);
     splitter->addWidget(callBox);
-    splitter->addWidget(eventList_);
+    splitter->addWidget(tabs);
     splitter->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(central);

@@ -34,6 +34,8 @@ class CallPanel;
 class EventListPanel;
 class LinkStatusBar;
 class OperatorWaitCursor;
+class WirePanel;
+class WireTraceFile;
 
 inline constexpr const char* kMainWindowTitle = "RM-K4 Camera Control Tool";
 
@@ -42,9 +44,10 @@ public:
     // Creates the control with `createControl`, which may throw (the error reaches the
     // caller), and gives it its window when it has a user interface. `prompts` shows
     // the control's message boxes, `desktop` opens the manual; both must outlive the
-    // window.
+    // window. `wireTrace` feeds the Wire panel (none: the panel has no feed) and must
+    // outlive the window too.
     MainWindow(const k4ctl::ControlFactory& createControl, automation::PromptService& prompts,
-               automation::DesktopService& desktop);
+               automation::DesktopService& desktop, const WireTraceFile* wireTrace = nullptr);
     // Destroys the control's window, disconnects from its events, then lets it go.
     ~MainWindow() override;
 
@@ -56,6 +59,7 @@ public:
     CallPanel& callPanel() noexcept { return *callPanel_; }
     EventListPanel& eventList() noexcept { return *eventList_; }
     LinkStatusBar& linkStatus() noexcept { return *linkStatus_; }
+    WirePanel& wirePanel() noexcept { return *wirePanel_; }
 
     // Runs one call as the call panel does: its events listed under it.
     k4ctl::CallOutcome Run(const k4ctl::ResolvedCall& call);
@@ -76,7 +80,7 @@ private:
     void OnError(const automation::ErrorEvent& error, bool& cancelDisplay) override;
 
     void BuildMenus(automation::PromptService& prompts, automation::DesktopService& desktop);
-    QWidget* BuildCentralWidget();
+    QWidget* BuildCentralWidget(automation::PromptService& prompts, const WireTraceFile* wireTrace);
     void CreateControlWindow();
     void MoveToDefaultPosition();
     void PlaceForFirstStart();
@@ -101,6 +105,7 @@ private:
     automation::ConnectionCookie connection_ = 0;
     CallPanel* callPanel_ = nullptr;
     EventListPanel* eventList_ = nullptr;
+    WirePanel* wirePanel_ = nullptr;
     QAction* properties_ = nullptr;
     LinkStatusBar* linkStatus_ = nullptr;
     OperatorWaitCursor* waitCursor_ = nullptr;

@@ -26,6 +26,7 @@
 #include "hosts/k4tool/EventListPanel.h"
 #include "hosts/k4tool/LinkStatusBar.h"
 #include "hosts/k4tool/MainWindow.h"
+#include "hosts/k4tool/WirePanel.h"
 #include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/EventSink.h"
@@ -367,6 +368,74 @@ TEST_F(K4toolWindow, CallPanelShowsResultsOutParametersAndErrors) {
             EXPECT_EQ(shown, c.shown);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The Wire panel on a trace file of k4tool's own (named before the control opens COM1):
+// the lines of a call, a typed query and set through the same exchange, refusals of
+// lines that are no command, pause and save.
+TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
+    const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
+    ASSERT_NE(trace, nullptr);
+    ASSERT_TRUE(trace->isOwn());
+    window_ = std::make_unique<k4tool::MainWindow>(
+        [this](automation::PromptService& prompts) {
+            return xvekk4::CreateControlWithWindows(prompts, desktop_);
+        },
+        prompts_, desktop_, trace.get());
+    window_->show();
+    QApplication::processEvents();
+    k4tool::WirePanel& wire = window_->wirePanel();
+    const auto shows = [&wire](const QString& part) {
+        wire.ReadTrace();
+        return wire.Entries().filter(part).size();
+    };
+    Call("BlackLevel", {"90"}, true);
+    QTRY_VERIFY(shows(" COM1 send SU=90\\r\\n") == 1);
+    EXPECT_GE(shows(" COM1 recv COMPLETE\\r\\n"), 1);
+
+    struct Case {
+        QString typed;
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"su=77", "su=77  \u2192  COMPLETE"},
+        {"SU?", "SU?  \u2192  77"},
+        {"ID?", "ID?  \u2192  K4-0000001"},
+        {"XX?", "Not sent: the camera has no command XX"},
+        {"VN=3", "Not sent: VN cannot be set"},
+        {"SU=abc", "Not sent: SU takes a whole number"},
+        {"SU", "Not sent: not a command line: type XX? or XX=value, e.g. SH? or SU=100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        wire.commandField().setText(c.typed);
+        QTest::keyClick(&wire.commandField(), Qt::Key_Return);
+        EXPECT_EQ(wire.OutcomeText(), c.outcome);
+    }
+    EXPECT_EQ(shows(" COM1 send SU=77\\r\\n"), 1);
+    EXPECT_EQ(shows(" COM1 send SU?\\r\\n"), 1);
+    // The control learns of the typed set only at its next read.
+    EXPECT_EQ(window_->control()->Invoke("BlackLevel", automation::InvokeKind::kPropertyGet).ToI4(),
+              90);
+
+    QTest::mouseClick(wire.findChild<QPushButton*>("wirePause"), Qt::LeftButton);
+    const qsizetype before = wire.Entries().size();
+    wire.commandField().setText("SH?");
+    wire.SendTypedLine();
+    EXPECT_EQ(wire.Entries().size(), before);
+    QTest::mouseClick(wire.findChild<QPushButton*>("wirePause"), Qt::LeftButton);
+    EXPECT_EQ(shows(" COM1 send SH?\\r\\n"), 1);
+
+    const std::filesystem::path saved = environment_.root() / "wire.txt";
+    ASSERT_TRUE(wire.SaveTo(saved));
+    EXPECT_EQ(QString::fromStdString(k4test::ReadBytes(saved)).split('\n', Qt::SkipEmptyParts),
+              wire.Entries());
+    window_.reset();
+    unsetenv("VEKK4_TRACE");
 }
 
 }  // namespace
