@@ -38,7 +38,6 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/PrivateProfile.h"
-#include "ui/CToolWindow.h"
 #include "ui/Help.h"
 #include "ui/property/PropertyFrame.h"
 
@@ -65,11 +64,17 @@ int EstimatedTitleHeight() {
     return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
 }
 
+// Whether `widget` is one of the control's tool windows. By class name: the module that
+// the ProgID loads has its own copy of the class, which qobject_cast would not know.
+bool IsToolWindow(const QWidget& widget) {
+    return widget.inherits("ui::CToolWindow");
+}
+
 // The control's tool windows (top-level windows without owner).
 std::vector<QWidget*> ToolWindows() {
     std::vector<QWidget*> windows;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (qobject_cast<ui::CToolWindow*>(widget)) windows.push_back(widget);
+        if (IsToolWindow(*widget)) windows.push_back(widget);
     }
     return windows;
 }
@@ -102,7 +107,7 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
         [this](const QWidget& widget) {
             // The tool windows, the control's own window and the call panel talk to the
             // camera; the menus, the event list and the window's frame do not.
-            return qobject_cast<const ui::CToolWindow*>(widget.window()) ||
+            return IsToolWindow(*widget.window()) ||
                    (controlWindow_ && controlWindow_->isAncestorOf(&widget)) ||
                    callPanel_->isAncestorOf(&widget) || wirePanel_->isAncestorOf(&widget);
         },
