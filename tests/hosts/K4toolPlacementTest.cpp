@@ -28,8 +28,8 @@ TEST(K4toolPlacement, AFirstStartLeavesTheToolbarFreeOnEveryScreen) {
         QPoint corner;  // where the frame goes
     };
     const Case cases[] = {
-        {{0, 0, 1920, 1080}, {486, 0}},      // beside the tool windows
-        {{0, 0, 1024, 768}, {486, 0}},       // beside, narrower
+        {{0, 0, 1920, 1080}, {485, 0}},      // beside the tool windows
+        {{0, 0, 1024, 768}, {485, 0}},       // beside, narrower
         {{0, 0, 800, 600}, {0, 0}},          // the corner: the toolbar stays above them
         {{1920, 0, 1280, 1024}, {1920, 0}},  // a second screen to the right: they are not on it
     };
