@@ -307,8 +307,11 @@ std::optional<Variant> CameraControlRules::GetProperty(DispId property) const {
 }
 
 void CameraControlRules::PutProperty(DispId property, Variant value) {
-    if (owner_ != nullptr)
-        owner_->Invoke(property, InvokeKind::kPropertyPut, {Argument(std::move(value))});
+    if (owner_ == nullptr) return;
+    // The profile entries that the set writes follow its exchange with the camera, in
+    // one replacement, so that the operator's step reaches the wire first.
+    const platform::profile::ProfileWriteBatch profileWrites;
+    owner_->Invoke(property, InvokeKind::kPropertyPut, {Argument(std::move(value))});
 }
 
 void CameraControlRules::SetProperty(DispId property, Variant value) {
