@@ -71,10 +71,6 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     view_->setReadOnly(true);
     view_->setLineWrapMode(QPlainTextEdit::NoWrap);
     view_->setMaximumBlockCount(kMaxEntries);
-    QFont fixed = view_->font();
-    fixed.setStyleHint(QFont::Monospace);
-    fixed.setFamily("monospace");
-    view_->setFont(fixed);
     command_->setObjectName("wireCommand");
     command_->setAccessibleName("Command line");
     command_->setPlaceholderText("SH?  or  SU=100");
@@ -133,11 +129,26 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
         return;
     }
     if (!trace_->isOwn()) file_.seek(file_.size());
-    watcher_ = new QFileSystemWatcher({file_.fileName()}, this);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadTrace(); });
 }
 
 WirePanel::~WirePanel() = default;
+
+void WirePanel::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (started_) return;
+    started_ = true;
+    // Not at start-up, where the panel sits hidden behind the events: the fixed font's
+    // lookup and the file's watch wait for its first showing, which reads all that the
+    // trace gathered meanwhile.
+    QFont fixed = view_->font();
+    fixed.setStyleHint(QFont::Monospace);
+    fixed.setFamily("monospace");
+    view_->setFont(fixed);
+    if (!file_.isOpen()) return;
+    watcher_ = new QFileSystemWatcher({file_.fileName()}, this);
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadTrace(); });
+    ReadTrace();
+}
 
 void WirePanel::ReadTrace() {
     if (!file_.isOpen()) return;

@@ -72,6 +72,9 @@ public:
     QString OutcomeText() const;
     QLineEdit& commandField() noexcept { return *command_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void AddEntry(const QString& entry);
     void Save();
@@ -87,7 +90,8 @@ private:
     QLabel* outcome_;
     QPushButton* pause_;
     bool paused_ = false;
-    QStringList held_;  // entries that came while paused
+    bool started_ = false;  // shown once: watching the trace
+    QStringList held_;      // entries that came while paused
 };
 
 }  // namespace k4tool
