@@ -238,7 +238,7 @@ TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
     EXPECT_TRUE(status.FailureText().contains("Invalid input parameter"))
         << status.FailureText().toStdString();
 
-    camera_->InjectFault("SH", k4sim::Fault::Silent(), 10);
+    camera_->InjectFault("SH?", k4sim::Fault::Silent(), 1);
     Call("GetIsOnline", {});
     QTRY_COMPARE(status.LinkText(), QString("Off-line"));
     EXPECT_EQ(status.SyncText(), "Not Synchronized");
