@@ -31,8 +31,9 @@ LinkStatusBar::LinkStatusBar(QWidget* parent)
     // Ignored: the label takes the room that is left and never asks for more.
     failure_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     addWidget(failure_, 1);
+    // Until the link has been read after the start.
     ShowPort(0);
-    ShowOnline(false);
+    link_->setText("Checking the link...");
     ShowSynchronized(false);
     ShowIdentity({}, {});
 }

@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "hosts/k4ctl/PlainReport.h"
 #include "hosts/k4tool/CallPanel.h"
@@ -50,6 +51,9 @@ using automation::Variant;
 
 // The toolbar panel's template: 264 x 25 dialog units.
 constexpr QSize kControlSize(396, 41);
+
+// How often the start looks whether the window is on the screen yet.
+constexpr int kExposurePollMs = 20;
 
 // The events after which the status bar reads the link again.
 constexpr automation::DispId kLinkEvents[] = {1, 2,
@@ -100,6 +104,8 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
     setCentralWidget(BuildCentralWidget(prompts, wireTrace));
     linkStatus_ = new LinkStatusBar(this);
     setStatusBar(linkStatus_);
+    if (const std::optional<Variant> port = Query("ComPort", InvokeKind::kPropertyGet))
+        linkStatus_->ShowPort(port->ToI4());
     BuildMenus(prompts, desktop);
     resize(sizeHint().expandedTo(QSize(760, 540)));
     MoveToDefaultPosition();
@@ -167,7 +173,16 @@ void MainWindow::CreateControlWindow() {
     }
     // Now that the window manager has framed it.
     KeepOnScreen();
-    ShowLinkStatus();
+    // The link and the identity once the window is on the screen, drawn: with a slow
+    // camera the reads take seconds, which the operator should spend looking at it.
+    auto* exposed = new QTimer(this);
+    connect(exposed, &QTimer::timeout, this, [this, exposed] {
+        if (!windowHandle() || !windowHandle()->isExposed()) return;
+        exposed->deleteLater();
+        exposed->stop();
+        ScheduleLinkStatus();
+    });
+    exposed->start(kExposurePollMs);
 }
 
 void MainWindow::moveEvent(QMoveEvent* event) {
