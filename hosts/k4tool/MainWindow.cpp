@@ -249,7 +249,12 @@ void MainWindow::ShowLinkStatus() {
     linkStatus_->ShowPort(comPort);
     linkStatus_->ShowOnline(online);
     linkStatus_->ShowSynchronized(isSynchronized);
-    if (!online) return;
+    if (!online) {
+        // The camera that answers next, even on this port, may be another one.
+        identityPort_ = 0;
+        linkStatus_->ShowIdentity({}, {});
+        return;
+    }
     if (identityPort_ != comPort) {
         identityPort_ = comPort;
         ReadIdentity();
@@ -284,7 +289,12 @@ void MainWindow::BuildMenus(automation::PromptService& prompts,
                             automation::DesktopService& desktop) {
     QMenu* file = menuBar()->addMenu("&File");
     QAction* quit = file->addAction("&Quit", this, &QWidget::close);
-    quit->setShortcut(QKeySequence::Quit);
+    // Ctrl+Q also where the desktop's key scheme has no Quit key (the Windows scheme, and
+    // the platforms without a desktop).
+    QList<QKeySequence> quitKeys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (!quitKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        quitKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    quit->setShortcuts(quitKeys);
     QMenu* control = menuBar()->addMenu("&Control");
     properties_ = control->addAction("&Properties...");
     connect(properties_, &QAction::triggered, this,

@@ -113,7 +113,7 @@ private:
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
     bool firstStart_ = false;              // the profile holds no position
     bool linkStatusPending_ = false;
-    int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none
+    int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none since on line
 };
 
 }  // namespace k4tool

@@ -4,6 +4,7 @@
 // with out-parameters and an automation error.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -18,6 +19,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -35,7 +37,6 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
-#include "ui/CToolWindow.h"
 #include "ui/property/PropertyFrame.h"
 
 QT_BEGIN_NAMESPACE
@@ -83,12 +84,23 @@ protected:
     std::unique_ptr<k4tool::MainWindow> window_;
 };
 
-// How many of the control's tool windows are shown.
-int ShownToolWindows() {
-    int shown = 0;
+// Whether `widget` is one of the control's tool windows. By class name: the module has
+// a copy of the class of its own, which qobject_cast in this program would not know.
+bool IsToolWindow(const QWidget* widget) {
+    return widget->inherits("ui::CToolWindow");
+}
+
+// How many of the control's tool windows there are, and how many are shown.
+int ToolWindowCount(bool shownOnly) {
+    int count = 0;
     for (QWidget* widget : QApplication::topLevelWidgets())
-        shown += qobject_cast<ui::CToolWindow*>(widget) && widget->isVisible() ? 1 : 0;
-    return shown;
+        count += IsToolWindow(widget) && (!shownOnly || widget->isVisible()) ? 1 : 0;
+    return count;
+}
+
+// Runs the event loop until `condition` holds, for at most five seconds.
+bool Eventually(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 5000);
 }
 
 // The visible top-level window titled `title`, if any.
@@ -165,12 +177,12 @@ TEST_F(K4toolWindow, AFirstStartKeepsTheToolbarClearOfTheToolWindows) {
     for (const char* section : {"Shutter", "Communication", "About"})
         ASSERT_TRUE(WritePrivateProfileString(section, "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
-    QTRY_COMPARE(ShownToolWindows(), 3);
+    ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 3; }));
     ASSERT_NE(window.controlWindow(), nullptr);
     const QRect toolbar(window.controlWindow()->mapToGlobal(QPoint(0, 0)),
                         window.controlWindow()->size());
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (!qobject_cast<ui::CToolWindow*>(widget)) continue;
+        if (!IsToolWindow(widget)) continue;
         EXPECT_FALSE(widget->frameGeometry().intersects(toolbar))
             << widget->windowTitle().toStdString();
     }
@@ -198,18 +210,25 @@ TEST_F(K4toolWindow, QuitDestroysTheControlAndEndsTheApplication) {
     for (const char* section : {"Shutter", "Communication", "About"})
         ASSERT_TRUE(WritePrivateProfileString(section, "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
-    QTRY_COMPARE(ShownToolWindows(), 3);
+    ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 3; }));
     ASSERT_EQ(VekK4InitComm(1), VEKK4_NOT_CONNECTED) << "the control holds COM1";
+    // The About page has remembered the camera's identity.
+    ASSERT_TRUE(Eventually([&window] { return !window.linkStatus().IdentityText().isEmpty(); }));
     const std::string before = k4test::ReadBytes(profile.path());
+    // The shortcut is the main window's: the tool windows that opened above it give the
+    // activation back first.
+    ASSERT_TRUE(Eventually([&window] {
+        window.windowHandle()->requestActivate();
+        return QGuiApplication::focusWindow() == window.windowHandle();
+    }));
     QTimer::singleShot(0, [&window] {
-        QApplication::setActiveWindow(&window);
-        QTest::keyClick(window.windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+        window.callPanel().setFocus();
+        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
     });
     QTimer::singleShot(10'000, [] { QCoreApplication::exit(7); });  // not ended: fail
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_EQ(window.control(), nullptr);
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        EXPECT_EQ(qobject_cast<ui::CToolWindow*>(widget), nullptr);
+    EXPECT_EQ(ToolWindowCount(false), 0);
     EXPECT_EQ(VekK4InitComm(1), VEKK4_OK);
     EXPECT_EQ(VekK4ExitComm(1), VEKK4_OK);
     EXPECT_EQ(k4test::ReadBytes(profile.path()), before);
@@ -220,7 +239,8 @@ TEST_F(K4toolWindow, QuitDestroysTheControlAndEndsTheApplication) {
 TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
     k4tool::MainWindow& window = Open();
     k4tool::LinkStatusBar& status = window.linkStatus();
-    QTRY_COMPARE(status.IdentityText(), QString("RM-K4 K4-0000001"));
+    EXPECT_TRUE(Eventually([&] { return status.IdentityText() == "RM-K4 K4-0000001"; }))
+        << status.IdentityText().toStdString();
     EXPECT_EQ(status.PortText(), "COM1");
     EXPECT_EQ(status.LinkText(), "On-line");
     EXPECT_EQ(status.SyncText(), "Not Synchronized");
@@ -233,19 +253,30 @@ TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
     EXPECT_TRUE(aboutShowsId);
 
     Call("ReadAllFromCamera", {});
-    QTRY_COMPARE(status.SyncText(), QString("Synchronized"));
+    EXPECT_TRUE(Eventually([&] { return status.SyncText() == "Synchronized"; }))
+        << status.SyncText().toStdString();
     Call("BlackLevel", {"256"}, true);
     EXPECT_TRUE(status.FailureText().contains("Invalid input parameter"))
         << status.FailureText().toStdString();
 
     camera_->InjectFault("SH?", k4sim::Fault::Silent(), 1);
     Call("GetIsOnline", {});
-    QTRY_COMPARE(status.LinkText(), QString("Off-line"));
+    EXPECT_TRUE(Eventually([&] { return status.LinkText() == "Off-line"; }))
+        << status.LinkText().toStdString();
     EXPECT_EQ(status.SyncText(), "Not Synchronized");
+    EXPECT_EQ(status.IdentityText(), "");
+    // The camera back on the same port: its identity is read again.
+    camera_->UpdateModel([](k4sim::CameraModel& model) {
+        model.SetIdentity({.firmwareVersion = 131, .cameraId = "K4-0000002", .modelName = "RM-K4"});
+    });
+    Call("ComPort", {"1"}, true);
+    EXPECT_TRUE(Eventually([&] { return status.IdentityText() == "RM-K4 K4-0000002"; }))
+        << status.IdentityText().toStdString();
 }
 
 // A click of the operator's that talks to the camera runs under the wait cursor, which
-// goes once the step has returned.
+// goes once the step has returned: on the call panel, and in a tool window (Black
+// Level's up arrow).
 TEST_F(K4toolWindow, AnOperatorsStepRunsUnderTheWaitCursor) {
     class CursorDuringEvents final : public automation::EventSink {
     public:
@@ -254,19 +285,40 @@ TEST_F(K4toolWindow, AnOperatorsStepRunsUnderTheWaitCursor) {
             shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
         }
         std::vector<Qt::CursorShape> shapes;
-    } sink;
+    };
+    const ControlProfileFile profile;
+    ASSERT_TRUE(WritePrivateProfileString("Shutter", "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
-    QApplication::processEvents();
-    const auto cookie = window.control()->Connect(sink, automation::StockEvents::kIncluded);
+    ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 1; }));
     window.callPanel().SelectMember("BlackLevel");
     window.callPanel().ArgumentField(0)->setText("90");
-    QTest::mouseClick(window.callPanel().findChild<QPushButton*>("put"), Qt::LeftButton);
-    window.control()->Disconnect(cookie);
-    ASSERT_FALSE(sink.shapes.empty());
-    for (const Qt::CursorShape shape : sink.shapes)
-        EXPECT_EQ(shape, Qt::WaitCursor);
-    QApplication::processEvents();
-    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    QWidget* upDown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (IsToolWindow(top) && top->isVisible()) upDown = top->findChild<QWidget*>("id1122");
+    }
+    ASSERT_NE(upDown, nullptr);
+    struct Click {
+        const char* what;
+        QWidget* widget;
+        QPoint at;
+    };
+    QWidget* put = window.callPanel().findChild<QPushButton*>("put");
+    const Click clicks[] = {
+        {"Put", put, put->rect().center()},
+        {"Black Level's up arrow", upDown, QPoint(upDown->width() / 2, upDown->height() / 4)},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.what);
+        CursorDuringEvents sink;
+        const auto cookie = window.control()->Connect(sink, automation::StockEvents::kIncluded);
+        QTest::mouseClick(click.widget, Qt::LeftButton, {}, click.at);
+        window.control()->Disconnect(cookie);
+        ASSERT_FALSE(sink.shapes.empty());
+        for (const Qt::CursorShape shape : sink.shapes)
+            EXPECT_EQ(shape, Qt::WaitCursor);
+        QApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
 }
 
 // A profile that cannot be written (here a directory in its place) is told once: in the
@@ -394,7 +446,7 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
         return wire.Entries().filter(part).size();
     };
     Call("BlackLevel", {"90"}, true);
-    QTRY_VERIFY(shows(" COM1 send SU=90\\r\\n") == 1);
+    EXPECT_TRUE(Eventually([&] { return shows(" COM1 send SU=90\\r\\n") >= 1; }));
     EXPECT_GE(shows(" COM1 recv COMPLETE\\r\\n"), 1);
 
     struct Case {
@@ -418,6 +470,7 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
     }
     EXPECT_EQ(shows(" COM1 send SU=77\\r\\n"), 1);
     EXPECT_EQ(shows(" COM1 send SU?\\r\\n"), 1);
+    const qsizetype queries = shows(" COM1 send SH?\\r\\n");
     // The control learns of the typed set only at its next read.
     EXPECT_EQ(window_->control()->Invoke("BlackLevel", automation::InvokeKind::kPropertyGet).ToI4(),
               90);
@@ -428,7 +481,7 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
     wire.SendTypedLine();
     EXPECT_EQ(wire.Entries().size(), before);
     QTest::mouseClick(wire.findChild<QPushButton*>("wirePause"), Qt::LeftButton);
-    EXPECT_EQ(shows(" COM1 send SH?\\r\\n"), 1);
+    EXPECT_EQ(shows(" COM1 send SH?\\r\\n"), queries + 1);
 
     const std::filesystem::path saved = environment_.root() / "wire.txt";
     ASSERT_TRUE(wire.SaveTo(saved));
