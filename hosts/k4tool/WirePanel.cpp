@@ -1,7 +1,5 @@
 #include "hosts/k4tool/WirePanel.h"
 
-#include <fcntl.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -15,7 +13,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -29,7 +26,7 @@ constexpr int kMaxEntries = 5000;  // the oldest go, as in the event list
 // The private directory of k4tool's own trace: the user's runtime directory where
 // there is one (memory, removed at logout), else the temporary directory.
 QString TraceDirectoryTemplate() {
-    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (base.isEmpty()) base = QDir::tempPath();
     return base + "/k4tool-wire-XXXXXX";
 }
@@ -47,13 +44,14 @@ std::unique_ptr<WireTraceFile> WireTraceFile::ForThisProcess() {
         return std::unique_ptr<WireTraceFile>(new WireTraceFile(named, nullptr));
     auto directory = std::make_unique<QTemporaryDir>(TraceDirectoryTemplate());
     if (!directory->isValid()) return nullptr;  // QTemporaryDir makes it 0700
-    const std::filesystem::path path = directory->filePath("wire.trace").toStdString();
+    const QString path = directory->filePath("wire.trace");
     // Created now, so that the library appends to a file that is already ours.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return nullptr;
-    ::close(fd);
-    setenv("VEKK4_TRACE", path.c_str(), 1);
-    return std::unique_ptr<WireTraceFile>(new WireTraceFile(path, std::move(directory)));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return nullptr;
+    file.close();
+    qputenv("VEKK4_TRACE", QFile::encodeName(path));
+    return std::unique_ptr<WireTraceFile>(
+        new WireTraceFile(QFile::encodeName(path).toStdString(), std::move(directory)));
 }
 
 WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
