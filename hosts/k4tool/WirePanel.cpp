@@ -120,13 +120,22 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
         return;
     }
     file_.setFileName(QString::fromStdString(trace_->path().string()));
-    // Emptied once read when it is k4tool's own; a file of the user's is only read, from
-    // its end as it stands now.
-    if (!file_.open(trace_->isOwn() ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
-        outcome_->setText("The wire trace " + file_.fileName() + " cannot be read.");
-        return;
+    // A file of the user's is read from its end as it stands now: the earlier entries
+    // are other runs'.
+    if (OpenTrace() && !trace_->isOwn()) file_.seek(file_.size());
+}
+
+bool WirePanel::OpenTrace() {
+    if (file_.isOpen()) return true;
+    if (!trace_) return false;
+    // k4tool's own file is emptied once read; a file of the user's is only read. The
+    // library creates the user's file when it opens its first port, which may be later.
+    if (file_.open(trace_->isOwn() ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {
+        outcome_->clear();
+        return true;
     }
-    if (!trace_->isOwn()) file_.seek(file_.size());
+    outcome_->setText("The wire trace " + file_.fileName() + " cannot be read (yet).");
+    return false;
 }
 
 WirePanel::~WirePanel() = default;
@@ -142,14 +151,15 @@ void WirePanel::showEvent(QShowEvent* event) {
     fixed.setStyleHint(QFont::Monospace);
     fixed.setFamily("monospace");
     view_->setFont(fixed);
-    if (!file_.isOpen()) return;
-    watcher_ = new QFileSystemWatcher({file_.fileName()}, this);
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadTrace(); });
     ReadTrace();
 }
 
 void WirePanel::ReadTrace() {
-    if (!file_.isOpen()) return;
+    if (!OpenTrace()) return;
+    if (!watcher_ && started_) {
+        watcher_ = new QFileSystemWatcher({file_.fileName()}, this);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, [this] { ReadTrace(); });
+    }
     if (file_.size() < file_.pos()) file_.seek(0);  // emptied by someone else
     partial_ += file_.readAll();
     qsizetype start = 0;

@@ -76,6 +76,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Opens the trace when it is not open yet; false (and said so) when it cannot be.
+    bool OpenTrace();
     void AddEntry(const QString& entry);
     void Save();
 

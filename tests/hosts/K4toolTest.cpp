@@ -516,3 +516,36 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// A trace the user named with VEKK4_TRACE: the panel shows this run's entries from it
+// and leaves the file whole, the entries of earlier runs included.
+TEST_F(K4toolWindow, TheWirePanelReadsTheUsersTraceWithoutEmptyingIt) {
+    const std::filesystem::path path = environment_.root() / "user.trace";
+    const std::string earlier = "1.000 COM1 send SH?\\r\\n\n";
+    k4test::WriteBytes(path, earlier);
+    setenv("VEKK4_TRACE", path.c_str(), 1);
+    const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
+    ASSERT_NE(trace, nullptr);
+    EXPECT_FALSE(trace->isOwn());
+    window_ = std::make_unique<k4tool::MainWindow>(
+        [this](automation::PromptService& prompts) {
+            return xvekk4::CreateControlWithWindows(prompts, desktop_);
+        },
+        prompts_, desktop_, trace.get());
+    window_->show();
+    k4tool::WirePanel& wire = window_->wirePanel();
+    wire.commandField().setText("SU?");
+    wire.SendTypedLine();
+    const QStringList entries = wire.Entries();
+    EXPECT_FALSE(entries.contains(QString::fromStdString(earlier).trimmed()));
+    EXPECT_EQ(entries.filter(" COM1 send SU?\\r\\n").size(), 1);
+    const std::string file = k4test::ReadBytes(path);
+    EXPECT_TRUE(file.starts_with(earlier));
+    EXPECT_NE(file.find(" COM1 send SU?\\r\\n"), std::string::npos);
+    window_.reset();
+    unsetenv("VEKK4_TRACE");
+}
+
+}  // namespace
