@@ -204,35 +204,53 @@ TEST_F(K4toolWindow, ALongTextInTheCallPanelLeavesTheWindowOnItsScreen) {
     EXPECT_TRUE(window.eventList().Lines().join('\n').contains(text));
 }
 
-// Quit (Ctrl+Q) with every tool window shown ends the event loop with 0 and destroys the
-// control: its tool windows go, its port is free again and the profile is untouched.
-TEST_F(K4toolWindow, QuitDestroysTheControlAndEndsTheApplication) {
+// Quit (Ctrl+Q) or closing the main window, with every tool window shown, ends the event
+// loop with 0 and destroys the control: its tool windows go, its port is free again and
+// the profile is untouched.
+TEST_F(K4toolWindow, QuitOrClosingDestroysTheControlAndEndsTheApplication) {
     const ControlProfileFile profile;
     for (const char* section : {"Shutter", "Communication", "About"})
         ASSERT_TRUE(WritePrivateProfileString(section, "Is Visible", "1", profile));
-    k4tool::MainWindow& window = Open();
-    ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 3; }));
-    ASSERT_EQ(VekK4InitComm(1), VEKK4_NOT_CONNECTED) << "the control holds COM1";
-    // The About page has remembered the camera's identity.
-    ASSERT_TRUE(Eventually([&window] { return !window.linkStatus().IdentityText().isEmpty(); }));
-    const std::string before = k4test::ReadBytes(profile.path());
-    // The shortcut is the main window's: the tool windows that opened above it give the
-    // activation back first.
-    ASSERT_TRUE(Eventually([&window] {
-        window.windowHandle()->requestActivate();
-        return QGuiApplication::focusWindow() == window.windowHandle();
-    }));
-    QTimer::singleShot(0, [&window] {
-        window.callPanel().setFocus();
-        QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
-    });
-    QTimer::singleShot(10'000, [] { QCoreApplication::exit(7); });  // not ended: fail
-    EXPECT_EQ(QApplication::exec(), 0);
-    EXPECT_EQ(window.control(), nullptr);
-    EXPECT_EQ(ToolWindowCount(false), 0);
-    EXPECT_EQ(VekK4InitComm(1), VEKK4_OK);
-    EXPECT_EQ(VekK4ExitComm(1), VEKK4_OK);
-    EXPECT_EQ(k4test::ReadBytes(profile.path()), before);
+    struct Way {
+        const char* name;
+        std::function<void(k4tool::MainWindow&)> end;
+    };
+    const Way ways[] = {
+        {"Ctrl+Q",
+         [](k4tool::MainWindow& window) {
+             window.callPanel().setFocus();
+             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+         }},
+        {"the close box", [](k4tool::MainWindow& window) { window.close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        window_.reset();
+        k4tool::MainWindow& window = Open();
+        ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 3; }));
+        ASSERT_EQ(VekK4InitComm(1), VEKK4_NOT_CONNECTED) << "the control holds COM1";
+        // The About page has remembered the camera's identity.
+        ASSERT_TRUE(
+            Eventually([&window] { return !window.linkStatus().IdentityText().isEmpty(); }));
+        const std::string before = k4test::ReadBytes(profile.path());
+        // The shortcut is the main window's: the tool windows that opened above it give
+        // the activation back first.
+        ASSERT_TRUE(Eventually([&window] {
+            window.windowHandle()->requestActivate();
+            return QGuiApplication::focusWindow() == window.windowHandle();
+        }));
+        QTimer::singleShot(0, &window, [&window, &way] { way.end(window); });
+        QTimer guard;  // not ended: fail
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(10'000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_EQ(window.control(), nullptr);
+        EXPECT_EQ(ToolWindowCount(false), 0);
+        EXPECT_EQ(VekK4InitComm(1), VEKK4_OK);
+        EXPECT_EQ(VekK4ExitComm(1), VEKK4_OK);
+        EXPECT_EQ(k4test::ReadBytes(profile.path()), before);
+    }
 }
 
 // The status bar shows the port, the link and, read at start-up, the camera's identity,
