@@ -235,6 +235,17 @@ std::optional<Variant> MainWindow::Query(std::string_view name, InvokeKind kind,
 }
 
 void MainWindow::ShowLinkStatus() {
+    if (!control_) return;
+    // The calls are k4tool's own: their events are listed under a line that says so.
+    eventList_->BeginCall("k4tool reads the link for its status bar");
+    ReadLinkStatus();
+    QString summary = "k4tool's status bar: " + linkStatus_->PortText() + " " +
+                      linkStatus_->LinkText() + ", " + linkStatus_->SyncText();
+    if (!linkStatus_->IdentityText().isEmpty()) summary += ", " + linkStatus_->IdentityText();
+    eventList_->EndStep(summary);
+}
+
+void MainWindow::ReadLinkStatus() {
     const std::optional<Variant> port = Query("ComPort", InvokeKind::kPropertyGet);
     const std::optional<Variant> synchronized = Query("GetIsSynchronized", InvokeKind::kMethod);
     if (!port || !synchronized) return;

@@ -93,6 +93,7 @@ private:
     // current step has returned to the event loop.
     void ScheduleLinkStatus();
     void ShowLinkStatus();
+    void ReadLinkStatus();
     void ReadIdentity();
     // A call of k4tool's own; the automation error's text in the status bar.
     std::optional<automation::Variant> Query(std::string_view name, automation::InvokeKind kind,

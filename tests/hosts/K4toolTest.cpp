@@ -262,6 +262,10 @@ TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
         << status.IdentityText().toStdString();
     EXPECT_EQ(status.PortText(), "COM1");
     EXPECT_EQ(status.LinkText(), "On-line");
+    // k4tool's own reads are listed as such, their events under them.
+    EXPECT_TRUE(window.eventList().Lines().contains(
+        "k4tool's status bar: COM1 On-line, Not Synchronized, RM-K4 K4-0000001"))
+        << window.eventList().Lines().join('\n').toStdString();
     EXPECT_EQ(status.SyncText(), "Not Synchronized");
     bool aboutShowsId = false;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
