@@ -1,7 +1,6 @@
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <iostream>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,14 +34,6 @@ ProgramStart PrepareProgram() noexcept {
         OccupyWithNull(fd);
     }
     return start;
-}
-
-int StandardOutputError() noexcept {
-    errno = 0;
-    std::cout.flush();
-    const bool failed = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (!failed) return 0;
-    return errno != 0 ? errno : EIO;
 }
 
 }  // namespace platform
