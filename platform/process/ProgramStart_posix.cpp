@@ -1,5 +1,6 @@
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <initializer_list>
 
 #include <fcntl.h>
@@ -34,6 +35,10 @@ ProgramStart PrepareProgram() noexcept {
         OccupyWithNull(fd);
     }
     return start;
+}
+
+bool SetEnvironmentValue(const char* name, const char* value) noexcept {
+    return setenv(name, value, 1) == 0;
 }
 
 }  // namespace platform

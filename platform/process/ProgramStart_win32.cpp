@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <io.h>
@@ -25,6 +26,11 @@ ProgramStart PrepareProgram() noexcept {
     start.standardOutputWasClosed = !HasStandardHandle(STD_OUTPUT_HANDLE);
     _setmode(_fileno(stdout), _O_BINARY);
     return start;
+}
+
+bool SetEnvironmentValue(const char* name, const char* value) noexcept {
+    // The C runtime's copy, which getenv reads, and the process's, which children get.
+    return _putenv_s(name, value) == 0 && SetEnvironmentVariableA(name, value) != 0;
 }
 
 }  // namespace platform
