@@ -90,6 +90,8 @@ TEST_F(WineLibrary, EveryExportGivesItsResultCodes) {
     EXPECT_EQ(VekK4ExitComm(notSerial), VEKK4_NOT_CONNECTED) << "closed again";
     EXPECT_EQ(VekK4ExitComm(noDevice), VEKK4_NOT_CONNECTED);
     EXPECT_EQ(VekK4GetCameraData(plain, VEKK4_CMD_SHUTTER_SPEED, &value), VEKK4_NOT_CONNECTED);
+    EXPECT_EQ(VekK4GetCameraID(plain, text), VEKK4_NOT_CONNECTED);
+    EXPECT_STREQ(text, "untouched");
 
     ASSERT_EQ(VekK4InitComm(plain), VEKK4_OK);
     EXPECT_EQ(VekK4InitComm(plain), VEKK4_NOT_CONNECTED) << "already open";
@@ -101,6 +103,8 @@ TEST_F(WineLibrary, EveryExportGivesItsResultCodes) {
     EXPECT_EQ(value, 42);
     EXPECT_EQ(VekK4GetModelName(plain, text), VEKK4_OK);
     EXPECT_STREQ(text, "RM-K4");
+    EXPECT_EQ(VekK4GetCameraID(plain, text), VEKK4_OK);
+    EXPECT_STREQ(text, "K4-0000001");
     EXPECT_EQ(VekK4ExitComm(plain), VEKK4_OK);
     EXPECT_EQ(VekK4ExitComm(plain), VEKK4_NOT_CONNECTED);
 
