@@ -1,12 +1,16 @@
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string_view>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "control/XVekK4Guids.h"
 #include "hosts/activation/ControlActivation.h"
+#include "hosts/k4ctl/ExitStatus.h"
 #include "hosts/k4ctl/Program.h"
+#include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
 
 namespace {
@@ -26,6 +30,17 @@ std::unique_ptr<automation::ControlBase> CreateByProgId(automation::PromptServic
         xvekk4::kControlProgId, {.prompts = prompts, .desktop = desktop}, "k4ctl", std::cerr);
 }
 
+// The control's windows bring their Qt Widgets application. Without them there is no
+// control with windows to create: the documented status of that.
+std::unique_ptr<QCoreApplication> CreateWindowApplication(int& argc, char** argv) {
+    try {
+        return std::unique_ptr<QCoreApplication>(xvekk4::CreateWindowApplication(argc, argv));
+    } catch (const std::exception& error) {
+        std::cerr << "k4ctl: " << error.what() << '\n' << std::flush;
+        std::exit(static_cast<int>(k4ctl::ExitStatus::kNoControl));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -40,8 +55,7 @@ int main(int argc, char** argv) {
              },
          .windowApplication =
              [](int& count, char** arguments) {
-                 return std::unique_ptr<QCoreApplication>(
-                     std::make_unique<QApplication>(count, arguments));
+                 return CreateWindowApplication(count, arguments);
              }},
         [] { return k4host::DescribeServingModule(xvekk4::kControlProgId); });
 }
