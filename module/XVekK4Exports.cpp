@@ -11,6 +11,7 @@
 #include "control/CXVekCamCtrl.h"
 #include "control/XVekK4Guids.h"
 #include "module/ClassFactory.h"
+#include "module/ModuleInterfaceVersion.h"
 #include "module/ModuleRegistration.h"
 #include "module/ModuleUserInterface.h"
 #include "resources/VersionInfo.h"
@@ -152,6 +153,10 @@ __attribute__((visibility("default"))) automation::HResult DllCanUnloadNow() {
 
 __attribute__((visibility("default"))) const XVekK4VersionInfo* XVekK4GetVersionInfo() {
     return &xvekk4::kVersionInfo;
+}
+
+__attribute__((visibility("default"))) const char* XVekK4GetInterfaceVersion() {
+    return xvekk4::kModuleInterfaceVersion;
 }
 
 }  // extern "C"
