@@ -70,11 +70,9 @@ Factory controlFactory(ClassKind::kControl);
 Factory propertyPageFactory(ClassKind::kPropertyPage);
 
 ClassFactory* FindFactory(const Guid& clsid) {
-    for (const ModuleClass& moduleClass : ModuleClasses()) {
-        if (moduleClass.clsid != clsid) continue;
-        return moduleClass.kind == ClassKind::kControl ? &controlFactory : &propertyPageFactory;
-    }
-    return nullptr;
+    const ModuleClass* moduleClass = FindModuleClass(clsid);
+    if (!moduleClass) return nullptr;
+    return moduleClass->kind == ClassKind::kControl ? &controlFactory : &propertyPageFactory;
 }
 
 // Any object of the module serves to find the module's file.
