@@ -18,13 +18,16 @@
  * On Linux, COMn is the entry "COMn" of the port directory ($VEKK4_PORTS, else
  * ${XDG_CONFIG_HOME:-$HOME/.config}/VekK4/ports), usually a symbolic link to a
  * device; without such an entry it is /dev/ttyS<n-1>, unless VEKK4_PORTS is set.
+ * On Windows, COMn is the device \\.\COMn. The functions use the C calling
+ * convention (__cdecl) on both.
  */
 #ifndef VEKK4COMM_H
 #define VEKK4COMM_H
 
 #include <stddef.h>
 
-#if defined(VEKK4COMM_BUILDING)
+/* VekK4Comm.dll exports its functions by name through its module definition file. */
+#if defined(VEKK4COMM_BUILDING) && !defined(_WIN32)
 #define VEKK4COMM_API __attribute__((visibility("default")))
 #else
 #define VEKK4COMM_API

@@ -1,15 +1,13 @@
 #include "comm/WireTrace.h"
 
-#include <fcntl.h>
-#include <time.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "comm/TraceFile.h"
 #include "platform/automation/TextEscape.h"
 
 namespace vekk4 {
@@ -18,13 +16,13 @@ namespace {
 WireTrace* OpenFromEnvironment() noexcept {
     const char* path = std::getenv("VEKK4_TRACE");
     if (path == nullptr || *path == '\0') return nullptr;
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
+    const TraceFile file = OpenTraceFile(path);
+    if (file == kNoTraceFile) {
         std::fprintf(stderr, "VekK4Comm: cannot open the trace file %s: %s\n", path,
                      std::strerror(errno));
         return nullptr;
     }
-    static WireTrace trace(fd);  // lives, and keeps its descriptor, for the process
+    static WireTrace trace(file);  // lives, and keeps its file open, for the process
     return &trace;
 }
 
@@ -36,10 +34,9 @@ WireTrace* WireTrace::Get() noexcept {
 }
 
 std::uint64_t WireTrace::NowMicros() noexcept {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 std::string WireTrace::FormatEntry(std::uint64_t micros, int portNumber, std::string_view direction,
@@ -78,9 +75,9 @@ void WireTrace::Write(std::uint64_t micros, int portNumber, std::string_view dir
                       std::string_view bytes) noexcept {
     try {
         const std::string entry = FormatEntry(micros, portNumber, direction, bytes) + '\n';
-        // One write per entry: appends of several writers do not interleave within it.
-        // A failed trace write must not change the exchange, so its result is not used.
-        [[maybe_unused]] const ssize_t written = ::write(fd_, entry.data(), entry.size());
+        // One append per entry: appends of several writers do not interleave within it.
+        // A failed trace write must not change the exchange.
+        AppendToTraceFile(file_, entry);
     } catch (...) {
         // Out of memory: the entry is lost, the exchange goes on.
     }

@@ -8,13 +8,15 @@
 // Bytes are escaped as in C ("\r", "\n", "\\", "\x07"; bytes beyond ASCII too), so an entry is one
 // line whatever the camera sends. Received bytes are gathered into one entry per run (up to a line
 // feed, a pause of the line or the next write), stamped with the time of its first byte. Each entry
-// is one write of an O_APPEND descriptor, so entries of several threads or processes never mix.
+// is one append to the file (TraceFile.h), so entries of several threads or processes never mix.
 // Without VEKK4_TRACE the trace costs one test of a pointer per byte.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "comm/TraceFile.h"
 
 namespace vekk4 {
 
@@ -24,7 +26,7 @@ public:
     // not be opened: the library then says so once on standard error and goes on).
     static WireTrace* Get() noexcept;
 
-    explicit WireTrace(int fd) noexcept : fd_(fd) {}
+    explicit WireTrace(TraceFile file) noexcept : file_(file) {}
 
     void Sent(int portNumber, std::string_view bytes) noexcept;
     void Received(int portNumber, std::string_view bytes, std::uint64_t firstByteMicros) noexcept;
@@ -39,7 +41,7 @@ private:
     void Write(std::uint64_t micros, int portNumber, std::string_view direction,
                std::string_view bytes) noexcept;
 
-    int fd_;
+    TraceFile file_;
 };
 
 // Gathers the bytes of one port's reads into runs for the trace.

@@ -8,6 +8,7 @@
 
 #include "control/XVekK4Guids.h"
 #include "hosts/activation/ControlActivation.h"
+#include "hosts/k4ctl/Display.h"
 #include "hosts/k4ctl/ExitStatus.h"
 #include "hosts/k4ctl/Program.h"
 #include "module/XVekK4Module.h"
@@ -30,11 +31,27 @@ std::unique_ptr<automation::ControlBase> CreateByProgId(automation::PromptServic
         xvekk4::kControlProgId, {.prompts = prompts, .desktop = desktop}, "k4ctl", std::cerr);
 }
 
-// The control's windows bring their Qt Widgets application. Without them there is no
-// control with windows to create: the documented status of that.
-std::unique_ptr<QCoreApplication> CreateWindowApplication(int& argc, char** argv) {
+// The Qt Widgets application that the control's windows bring, on the offscreen
+// platform when there is no display. k4ctl itself links only Qt Core.
+class QtWindowApplication final : public k4ctl::WindowApplication {
+public:
+    explicit QtWindowApplication(std::unique_ptr<QCoreApplication> application)
+        : application_(std::move(application)) {
+        QCoreApplication::setApplicationName("k4ctl");
+    }
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+
+private:
+    std::unique_ptr<QCoreApplication> application_;
+};
+
+// Without the control's windows there is no control with windows to create: the
+// documented status of that.
+std::unique_ptr<k4ctl::WindowApplication> CreateWindowApplication(int& argc, char** argv) {
+    k4ctl::UseOffscreenWithoutDisplay();
     try {
-        return std::unique_ptr<QCoreApplication>(xvekk4::CreateWindowApplication(argc, argv));
+        return std::make_unique<QtWindowApplication>(
+            std::unique_ptr<QCoreApplication>(xvekk4::CreateWindowApplication(argc, argv)));
     } catch (const std::exception& error) {
         std::cerr << "k4ctl: " << error.what() << '\n' << std::flush;
         std::exit(static_cast<int>(k4ctl::ExitStatus::kNoControl));

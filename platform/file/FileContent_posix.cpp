@@ -19,6 +19,7 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
+#include "platform/file/SymbolicLinks.h"
 
 namespace platform {
 namespace {
@@ -491,7 +492,7 @@ void CheckCanReplace(const std::filesystem::path& path) {
     }
 }
 
-FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
+FileLock::FileLock(const std::filesystem::path& target) : handle_(-1) {
     const std::filesystem::path resolved = CheckedTarget(target, kCannotLock);
     const std::filesystem::path lockPath = LockFilePath(resolved);
     // Read-only is enough for flock, and lets a user lock a lock file created by another.
@@ -500,11 +501,11 @@ FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
     while (flock(file.get(), LOCK_EX) != 0) {
         if (errno != EINTR) throw FileError(kCannotLock, lockPath, errno);
     }
-    fd_ = file.release();
+    handle_ = file.release();
 }
 
 FileLock::~FileLock() {
-    close(fd_);
+    close(static_cast<int>(handle_));
 }  // also releases the lock
 
 std::filesystem::path FileLock::LockFilePath(const std::filesystem::path& target) {

@@ -2,15 +2,16 @@
 // threads and processes that use it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace platform {
 
-// Holds an exclusive flock on a lock file beside the target for its lifetime. The lock
-// is on a file of its own because ReplaceFileContent renames a new inode over the
-// target, which would silently drop a lock held on the target itself. The lock file is
-// created when missing and left in place afterwards: removing it would let a waiting
-// process lock a file that is no longer the one others open.
+// Holds an exclusive lock (flock; LockFileEx on Windows) on a lock file beside the target for its
+// lifetime. The lock is on a file of its own because ReplaceFileContent renames a new inode over
+// the target, which would silently drop a lock held on the target itself. The lock file is created
+// when missing and left in place afterwards: removing it would let a waiting process lock a file
+// that is no longer the one others open.
 class FileLock {
 public:
     // Blocks until the lock for `target` is held. Throws FileError, before any lock
@@ -28,7 +29,7 @@ public:
     static std::filesystem::path LockFilePath(const std::filesystem::path& target);
 
 private:
-    int fd_;
+    std::intptr_t handle_;  // a file descriptor, or a HANDLE on Windows
 };
 
 }  // namespace platform

@@ -34,6 +34,9 @@ inline constexpr std::string_view kProfileFileName = "XVekK4.ini";
 inline constexpr std::size_t kMaxValueLength = 254;
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}/XVekK4.ini, read from the environment at each call.
+// Windows: %APPDATA%\VekK4\XVekK4.ini; while it does not exist, an XVekK4.ini of the
+// Windows directory (or of the user's virtual store of it) is copied there first, so that
+// an older installation's port, window positions and settings carry over.
 std::filesystem::path ProfilePath();
 
 // The file argument of the control's own private-profile calls. The bare name
