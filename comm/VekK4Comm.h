@@ -173,8 +173,9 @@ static inline int VekK4IsSendableUserId(const char* text, size_t length) {
     size_t i;
     if (length > VEKK4_USER_ID_MAX_LENGTH) return 0;
     for (i = 0; i < length; ++i) {
-        const unsigned char byte = (unsigned char)text[i];
-        if (byte < 0x20 || byte == 0x7F) return 0;
+        /* Not named "byte": <windows.h> declares a type of that name. */
+        const unsigned char character = (unsigned char)text[i];
+        if (character < 0x20 || character == 0x7F) return 0;
     }
     return 1;
 }

@@ -10,6 +10,6 @@ int main(int argc, char** argv) {
         argc, argv,
         {.windowless =
              [](automation::PromptService& prompts) -> std::unique_ptr<automation::ControlBase> {
-            return std::make_unique<CXVekCamCtrl>(prompts);
+            return std::make_unique<xvekk4::CXVekCamCtrl>(prompts);
         }});
 }

@@ -181,6 +181,14 @@ std::filesystem::path CheckedTarget(const std::filesystem::path& path, std::stri
 // `file` closed when there is no file; otherwise the reason. Others may go on reading,
 // writing and replacing it (FILE_SHARE_DELETE lets a writer rename a new file over it).
 int OpenTarget(const std::filesystem::path& target, DWORD access, UniqueHandle& file) noexcept {
+    // Checked first: a directory refuses CreateFile with "access denied", and an
+    // administrator (or wine's root) could open a read-only file for writing.
+    int missing = 0;
+    const std::optional<DWORD> attributes = AttributesOf(target, missing);
+    if (!attributes) return missing;
+    if ((*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EISDIR;
+    if ((access & GENERIC_WRITE) != 0 && (*attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        return EACCES;
     UniqueHandle candidate(CreateFileW(target.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!candidate.valid()) {

@@ -24,6 +24,12 @@
 #include <string>
 #include <string_view>
 
+// <windows.h> defines the Win32 names of these calls as macros (GetPrivateProfileStringA
+// or ...W); ours are functions of this namespace. Include <windows.h> first.
+#undef GetPrivateProfileInt
+#undef GetPrivateProfileString
+#undef WritePrivateProfileString
+
 namespace platform::profile {
 
 // The name under which the control keeps its profile.
