@@ -83,8 +83,8 @@ void AddInterface(std::vector<RegistryEntry>& entries,
 // The classes root of a scope, opened for writing: Software\Classes of the machine or
 // of the user.
 LSTATUS OpenClassesRoot(HKEY hive, HKEY* root) {
-    return RegCreateKeyExW(hive, L"Software\\Classes", 0, nullptr, 0,
-                           KEY_READ | KEY_WRITE, nullptr, root, nullptr);
+    return RegCreateKeyExW(hive, L"Software\\Classes", 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                           root, nullptr);
 }
 
 class RegistryKey {
@@ -249,7 +249,8 @@ HRESULT UnregisterServer() {
             continue;
         if (RemoveEntries(root.get(), TypeLibraryEntries(module)) != ERROR_SUCCESS)
             return SELFREG_E_TYPELIB;
-        if (RemoveEntries(root.get(), ClassEntries(module)) != ERROR_SUCCESS) return SELFREG_E_CLASS;
+        if (RemoveEntries(root.get(), ClassEntries(module)) != ERROR_SUCCESS)
+            return SELFREG_E_CLASS;
     }
     return S_OK;
 }

@@ -38,7 +38,8 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** points, ULONG* fetched) override {
+    HRESULT STDMETHODCALLTYPE Next(ULONG count, IConnectionPoint** points,
+                                   ULONG* fetched) override {
         if (!points || (count > 1 && !fetched)) return E_POINTER;
         ULONG given = 0;
         if (count > 0 && position_ == 0) {
@@ -111,8 +112,8 @@ HRESULT ControlObject::Create(REFIID iid, void** object) {
 
 ControlObject::ControlObject()
     : ownerThread_(GetCurrentThreadId()), control_(xvekk4::CreateControl(prompts_)) {
-    events_ = std::make_unique<EventConnectionPoint>(
-        *this, *control_, ToGuid(kIidDXVekK4Events), ownerThread_);
+    events_ = std::make_unique<EventConnectionPoint>(*this, *control_, ToGuid(kIidDXVekK4Events),
+                                                     ownerThread_);
     ObjectCreated();
 }
 

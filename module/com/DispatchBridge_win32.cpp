@@ -37,8 +37,7 @@ bool IsMissing(const VARIANT& value) noexcept {
 
 // The named arguments a kind allows: a put has exactly its value, the others none.
 HRESULT CheckNamedArguments(InvokeKind kind, const DISPPARAMS& params) {
-    if (kind != InvokeKind::kPropertyPut)
-        return params.cNamedArgs == 0 ? S_OK : DISP_E_NONAMEDARGS;
+    if (kind != InvokeKind::kPropertyPut) return params.cNamedArgs == 0 ? S_OK : DISP_E_NONAMEDARGS;
     if (params.cNamedArgs == 0) return DISP_E_PARAMNOTFOUND;
     if (params.cNamedArgs != 1 || !params.rgdispidNamedArgs ||
         params.rgdispidNamedArgs[0] != DISPID_PROPERTYPUT)
@@ -131,7 +130,8 @@ private:
 };
 
 std::vector<ParamDescription> DeclaredParameters(const MemberDescription& member, InvokeKind kind) {
-    if (kind == InvokeKind::kPropertyPut) return {ParamDescription{.name = "value", .type = member.type}};
+    if (kind == InvokeKind::kPropertyPut)
+        return {ParamDescription{.name = "value", .type = member.type}};
     if (kind == InvokeKind::kPropertyGet) return {};
     return {member.params.begin(), member.params.end()};
 }
@@ -141,10 +141,11 @@ std::vector<ParamDescription> DeclaredParameters(const MemberDescription& member
 HRESULT GetIdsOfNames(const automation::DispatchTable& table, LPOLESTR* names, UINT count,
                       DISPID* dispids) {
     if (!names || !dispids || count == 0) return E_INVALIDARG;
-    for (UINT i = 0; i < count; ++i) dispids[i] = DISPID_UNKNOWN;
+    for (UINT i = 0; i < count; ++i)
+        dispids[i] = DISPID_UNKNOWN;
     const MemberDescription* member = nullptr;
     try {
-        member = table.FindByName(FromBstr(names[0]));
+        member = table.FindByName(FromOleText(names[0]));
     } catch (const AutomationError&) {
         // A name with characters beyond the control's 8-bit text names nothing.
     }

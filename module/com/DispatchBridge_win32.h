@@ -3,8 +3,8 @@
 // automation reports them.
 #pragma once
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include "platform/automation/ControlBase.h"
 

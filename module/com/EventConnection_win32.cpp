@@ -36,7 +36,8 @@ public:
         BSTR description = ToBstr(error.description);
         VARIANT_BOOL cancel = cancelDisplay ? VARIANT_TRUE : VARIANT_FALSE;
         std::array<VARIANT, 7> arguments{};  // in reverse order, as DISPPARAMS has them
-        for (VARIANT& argument : arguments) VariantInit(&argument);
+        for (VARIANT& argument : arguments)
+            VariantInit(&argument);
         V_VT(&arguments[6]) = VT_I2;
         V_I2(&arguments[6]) = static_cast<SHORT>(error.number);
         V_VT(&arguments[5]) = VT_BYREF | VT_BSTR;
@@ -55,7 +56,8 @@ public:
         static_cast<void>(dispatch->Invoke(DISPID_ERROREVENT, IID_NULL, LOCALE_USER_DEFAULT,
                                            DISPATCH_METHOD, &params, nullptr, nullptr, nullptr));
         dispatch->Release();
-        for (std::size_t i : {2u, 3u}) VariantClear(&arguments[i]);
+        for (std::size_t i : {2u, 3u})
+            VariantClear(&arguments[i]);
         SysFreeString(description);
         cancelDisplay = cancel != VARIANT_FALSE;
     }
@@ -74,7 +76,8 @@ EventConnectionPoint::~EventConnectionPoint() {
 }
 
 void EventConnectionPoint::DisconnectAll() noexcept {
-    for (const auto& [cookie, sink] : sinks_) control_.Disconnect(cookie);
+    for (const auto& [cookie, sink] : sinks_)
+        control_.Disconnect(cookie);
     sinks_.clear();
 }
 

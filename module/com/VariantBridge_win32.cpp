@@ -8,8 +8,8 @@ namespace xvekk4::com {
 namespace {
 
 using automation::AutomationError;
-using automation::VarType;
 using automation::Variant;
+using automation::VarType;
 
 [[noreturn]] void ThrowConversion(HRESULT status) {
     throw AutomationError(static_cast<automation::HResult>(status),
@@ -31,17 +31,24 @@ bool IsMissing(const VARIANT& value) noexcept {
     return V_VT(&value) == VT_ERROR && V_ERROR(&value) == DISP_E_PARAMNOTFOUND;
 }
 
-}  // namespace
-
-std::string FromBstr(BSTR text) {
+std::string Narrowed(const OLECHAR* text, std::size_t length) {
     std::string bytes;
-    const UINT length = SysStringLen(text);
     bytes.reserve(length);
-    for (UINT i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < length; ++i) {
         if (text[i] > 0xFF) ThrowConversion(DISP_E_TYPEMISMATCH);
         bytes.push_back(static_cast<char>(static_cast<unsigned char>(text[i])));
     }
     return bytes;
+}
+
+}  // namespace
+
+std::string FromBstr(BSTR text) {
+    return Narrowed(text, SysStringLen(text));
+}
+
+std::string FromOleText(const OLECHAR* text) {
+    return text ? Narrowed(text, wcslen(text)) : std::string();
 }
 
 BSTR ToBstr(std::string_view text) {
@@ -131,7 +138,8 @@ bool IsOutParameterOf(const VARIANT& argument, VarType declared) noexcept {
 }
 
 HRESULT WriteOutParameter(const Variant& value, const VARIANT& argument) {
-    if (V_VT(&argument) == (VT_BYREF | VT_VARIANT)) return ToVariant(value, V_VARIANTREF(&argument));
+    if (V_VT(&argument) == (VT_BYREF | VT_VARIANT))
+        return ToVariant(value, V_VARIANTREF(&argument));
     switch (value.type()) {
         case VarType::kI2:
             *V_I2REF(&argument) = *value.GetIf<std::int16_t>();

@@ -4,8 +4,8 @@
 // is one byte of the control's text).
 #pragma once
 
-#include <windows.h>
 #include <oleauto.h>
+#include <windows.h>
 
 #include <string>
 #include <string_view>
@@ -38,6 +38,8 @@ HRESULT WriteOutParameter(const automation::Variant& value, const VARIANT& argum
 // Texts: BSTR to 8-bit text, throwing DISP_E_TYPEMISMATCH for a character beyond U+00FF,
 // and back. A null BSTR is the empty text.
 std::string FromBstr(BSTR text);
+// The same for a NUL-terminated text that is no BSTR (a name of GetIDsOfNames).
+std::string FromOleText(const OLECHAR* text);
 BSTR ToBstr(std::string_view text);
 
 }  // namespace xvekk4::com

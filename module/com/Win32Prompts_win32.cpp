@@ -1,7 +1,7 @@
 #include "module/com/Win32Prompts_win32.h"
 
-#include <windows.h>
 #include <commdlg.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -32,13 +32,14 @@ void Win32Prompts::ShowMessage(std::string_view text, std::string_view caption) 
 }
 
 automation::Answer Win32Prompts::AskYesNo(std::string_view text, std::string_view caption) {
-    const int answer = MessageBoxA(GetActiveWindow(), Terminated(text).c_str(),
-                                   Terminated(caption).c_str(),
-                                   MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
+    const int answer =
+        MessageBoxA(GetActiveWindow(), Terminated(text).c_str(), Terminated(caption).c_str(),
+                    MB_YESNO | MB_ICONQUESTION | MB_TASKMODAL);
     return answer == IDYES ? automation::Answer::kYes : automation::Answer::kNo;
 }
 
-automation::FileDialogResult Win32Prompts::AskFileName(const automation::FileDialogRequest& request) {
+automation::FileDialogResult Win32Prompts::AskFileName(
+    const automation::FileDialogRequest& request) {
     const bool save = request.kind == automation::FileDialogKind::kSave;
     std::vector<char> filter = DialogFilter(request.filter);
     std::vector<char> path(MAX_PATH * 4, '\0');
@@ -48,7 +49,8 @@ automation::FileDialogResult Win32Prompts::AskFileName(const automation::FileDia
     dialog.lpstrFilter = filter.data();
     dialog.lpstrFile = path.data();
     dialog.nMaxFile = static_cast<DWORD>(path.size());
-    dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
+    dialog.lpstrDefExt =
+        request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
     dialog.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
                    (save ? OFN_OVERWRITEPROMPT : OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST);
     const BOOL chosen = save ? GetSaveFileNameA(&dialog) : GetOpenFileNameA(&dialog);

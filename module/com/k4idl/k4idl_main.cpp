@@ -47,9 +47,12 @@ std::string Dotted(const std::array<std::uint16_t, 4>& version, char separator) 
 std::string Quoted(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
-        if (c == '"') quoted += "\"\"";
-        else if (c == '\\') quoted += "\\\\";
-        else quoted += c;
+        if (c == '"')
+            quoted += "\"\"";
+        else if (c == '\\')
+            quoted += "\\\\";
+        else
+            quoted += c;
     }
     return quoted + '"';
 }
@@ -69,7 +72,8 @@ std::string ResourceText(std::string_view typeLibraryFile) {
          << "BEGIN\n    BLOCK \"StringFileInfo\"\n    BEGIN\n"
          << "        BLOCK \"" << translation << "\"\n        BEGIN\n"
          << "            VALUE \"FileDescription\", " << Quoted(version.fileDescription) << '\n'
-         << "            VALUE \"FileVersion\", " << Quoted(Dotted(version.fileVersion, '.')) << '\n'
+         << "            VALUE \"FileVersion\", " << Quoted(Dotted(version.fileVersion, '.'))
+         << '\n'
          << "            VALUE \"ProductName\", " << Quoted(version.productName) << '\n'
          << "            VALUE \"ProductVersion\", " << Quoted(Dotted(version.productVersion, '.'))
          << '\n';
