@@ -1,7 +1,8 @@
 // XVekK4.dll's entry points: the class factories of the module's classes, unloading,
 // and self-registration.
-#include <olectl.h>
 #include <windows.h>
+
+#include <olectl.h>
 
 #include <atomic>
 

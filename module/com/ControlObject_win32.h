@@ -5,8 +5,9 @@
 // another thread are refused with RPC_E_WRONG_THREAD. Windowless for now.
 #pragma once
 
-#include <ocidl.h>
 #include <windows.h>
+
+#include <ocidl.h>
 
 #include <atomic>
 #include <memory>

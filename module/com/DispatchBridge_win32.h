@@ -3,8 +3,9 @@
 // automation reports them.
 #pragma once
 
-#include <oaidl.h>
 #include <windows.h>
+
+#include <oaidl.h>
 
 #include "platform/automation/ControlBase.h"
 

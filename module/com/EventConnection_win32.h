@@ -4,8 +4,9 @@
 // arguments, synchronously on the control's thread.
 #pragma once
 
-#include <ocidl.h>
 #include <windows.h>
+
+#include <ocidl.h>
 
 #include <map>
 #include <memory>

@@ -4,8 +4,9 @@
 // is one byte of the control's text).
 #pragma once
 
-#include <oleauto.h>
 #include <windows.h>
+
+#include <oleauto.h>
 
 #include <string>
 #include <string_view>

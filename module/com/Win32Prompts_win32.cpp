@@ -1,7 +1,8 @@
 #include "module/com/Win32Prompts_win32.h"
 
-#include <commdlg.h>
 #include <windows.h>
+
+#include <commdlg.h>
 
 #include <string>
 #include <vector>

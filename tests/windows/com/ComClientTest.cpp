@@ -2,9 +2,10 @@
 // CoCreateInstance by ProgID, IDispatch::Invoke with the VARIANTs of each kind, the
 // events through IConnectionPoint, the type information, apartment threading and
 // unloading. The server is registered for the test's run from the build tree.
+#include <windows.h>
+
 #include <ocidl.h>
 #include <olectl.h>
-#include <windows.h>
 
 #include <atomic>
 #include <string>
