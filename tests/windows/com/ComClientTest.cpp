@@ -302,6 +302,18 @@ TEST_F(ComClient, TypeInformationFromTheEmbeddedLibrary) {
     }
     EXPECT_EQ(types, (std::vector<VARTYPE>{VT_BOOL, VT_BSTR}));
     info->ReleaseTypeAttr(attributes);
+    // The library: U.S. English, version 1.0, a control library.
+    ITypeLib* library = nullptr;
+    UINT index = 0;
+    ASSERT_EQ(info->GetContainingTypeLib(&library, &index), S_OK);
+    TLIBATTR* libraryAttributes = nullptr;
+    ASSERT_EQ(library->GetLibAttr(&libraryAttributes), S_OK);
+    EXPECT_EQ(libraryAttributes->lcid, 0x409u);
+    EXPECT_EQ(libraryAttributes->wMajorVerNum, 1);
+    EXPECT_EQ(libraryAttributes->wMinorVerNum, 0);
+    EXPECT_TRUE(libraryAttributes->wLibFlags & LIBFLAG_FCONTROL);
+    library->ReleaseTLibAttr(libraryAttributes);
+    library->Release();
     info->Release();
 
     IProvideClassInfo2* classInfo = nullptr;
@@ -312,6 +324,33 @@ TEST_F(ComClient, TypeInformationFromTheEmbeddedLibrary) {
     EXPECT_EQ(classInfo->GetGUID(GUIDKIND_DEFAULT_SOURCE_DISP_IID, &source), S_OK);
     EXPECT_TRUE(IsEqualGUID(source, kEvents));
     classInfo->Release();
+}
+
+// The version resource: self-registering, 1.0.1.3, and the module's texts.
+TEST(ServerModule, VersionResourceMarksItSelfRegistering) {
+    const std::wstring path = ModulePath();
+    DWORD ignored = 0;
+    std::vector<BYTE> block(GetFileVersionInfoSizeW(path.c_str(), &ignored));
+    ASSERT_FALSE(block.empty());
+    ASSERT_TRUE(
+        GetFileVersionInfoW(path.c_str(), 0, static_cast<DWORD>(block.size()), block.data()));
+    const auto text = [&](const wchar_t* name) -> std::wstring {
+        void* value = nullptr;
+        UINT length = 0;
+        const std::wstring key = std::wstring(L"\\StringFileInfo\\040904B0\\") + name;
+        if (!VerQueryValueW(block.data(), key.c_str(), &value, &length)) return L"(none)";
+        return static_cast<const wchar_t*>(value);
+    };
+    EXPECT_EQ(text(L"FileVersion"), L"1.0.1.3");
+    EXPECT_EQ(text(L"ProductVersion"), L"1.0.1.3");
+    EXPECT_EQ(text(L"FileDescription"), L"XVekCam ActiveX Control Module");
+    EXPECT_EQ(text(L"ProductName"), L"XVekK4 ActiveX Control Module");
+    EXPECT_EQ(text(L"OLESelfRegister"), L"");
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
+    EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
+    EXPECT_EQ(fixed->dwFileVersionLS, 0x00010003u);
 }
 
 TEST_F(ComClient, EventsReachAnAdvisedSinkUntilItIsUnadvised) {
