@@ -1,5 +1,5 @@
 # The Windows package, vekk4-<version>-win64.zip or -win32.zip (cpack -G ZIP):
-#   bin/      VekK4Comm.dll, k4ctl.exe (and the control module XVekK4.dll where built)
+#   bin/      VekK4Comm.dll, k4ctl.exe, and the control module XVekK4.dll where built
 #   lib/      libVekK4Comm.dll.a (MinGW), VekK4Comm.def, VekK4Comm.lib (MSVC)
 #   include/  VekK4Comm.h
 #   README-Windows.md
@@ -21,9 +21,10 @@ install(TARGETS VekK4Comm RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/comm/VekK4Comm.def ${K4_MSVC_IMPORT_LIBRARY}
         DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/comm/VekK4Comm.h DESTINATION include)
-foreach(program k4ctl)
-    if(TARGET ${program})
-        install(TARGETS ${program} RUNTIME DESTINATION bin)
+# The control module XVekK4.dll goes beside them where the build makes it.
+foreach(target k4ctl XVekK4)
+    if(TARGET ${target})
+        install(TARGETS ${target} RUNTIME DESTINATION bin)
     endif()
 endforeach()
 if(TARGET XVekK4)

@@ -1,14 +1,14 @@
 #include "comm/WireTrace.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
-#include "comm/TraceFile.h"
 #include "platform/automation/TextEscape.h"
+#include "platform/file/FileContent.h"
 
 namespace vekk4 {
 namespace {
@@ -16,13 +16,9 @@ namespace {
 WireTrace* OpenFromEnvironment() noexcept {
     const char* path = std::getenv("VEKK4_TRACE");
     if (path == nullptr || *path == '\0') return nullptr;
-    const TraceFile file = OpenTraceFile(path);
-    if (file == kNoTraceFile) {
-        std::fprintf(stderr, "VekK4Comm: cannot open the trace file %s: %s\n", path,
-                     std::strerror(errno));
-        return nullptr;
-    }
-    static WireTrace trace(file);  // lives, and keeps its file open, for the process
+    const int fd = WireTrace::OpenFile(path);
+    if (fd < 0) return nullptr;
+    static WireTrace trace(fd, path);  // lives, and keeps its descriptor, for the process
     return &trace;
 }
 
@@ -33,7 +29,17 @@ WireTrace* WireTrace::Get() noexcept {
     return trace;
 }
 
+int WireTrace::OpenFile(const char* path) noexcept {
+    try {
+        return platform::OpenForAppending(path);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "VekK4Comm: no wire trace: %s\n", error.what());
+    }
+    return -1;
+}
+
 std::uint64_t WireTrace::NowMicros() noexcept {
+    // The monotonic clock (CLOCK_MONOTONIC on Linux, the performance counter on Windows).
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::microseconds>(now).count());
@@ -73,14 +79,21 @@ void WireTrace::Received(int portNumber, std::string_view bytes,
 
 void WireTrace::Write(std::uint64_t micros, int portNumber, std::string_view direction,
                       std::string_view bytes) noexcept {
+    if (failed_.load(std::memory_order_relaxed)) return;
     try {
         const std::string entry = FormatEntry(micros, portNumber, direction, bytes) + '\n';
-        // One append per entry: appends of several writers do not interleave within it.
-        // A failed trace write must not change the exchange.
-        AppendToTraceFile(file_, entry);
+        // One write per entry: appends of several writers do not interleave within it.
+        // A failed trace write must not change the exchange: the trace stops instead.
+        if (const int reason = platform::AppendWhole(fd_, entry)) StopAfter(reason);
     } catch (...) {
         // Out of memory: the entry is lost, the exchange goes on.
     }
+}
+
+void WireTrace::StopAfter(int reason) noexcept {
+    if (failed_.exchange(true)) return;
+    std::fprintf(stderr, "VekK4Comm: cannot write the trace file %s: %s; the trace stops here\n",
+                 name_.c_str(), std::strerror(reason));
 }
 
 void ReceivedRun::Add(std::uint8_t byte) {

@@ -8,8 +8,10 @@
 #include "camif/OptionTables.h"
 #include "control/XVekK4Guids.h"
 #include "control/XVekK4TypeLib.h"
+#include "platform/automation/TextEscape.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/serial/PortDiagnosis.h"
 
 namespace xvekk4 {
 namespace {
@@ -71,7 +73,7 @@ CXVekCamCtrl::~CXVekCamCtrl() {
 }
 
 void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
-    if (!factory) factory = [] { return std::make_unique<HeadlessProgressWindow>(); };
+    if (!factory) factory = [this] { return HeadlessProgress(); };
     progressWindowFactory_ = std::move(factory);
 }
 
@@ -311,6 +313,15 @@ int CXVekCamCtrl::RaiseOn(const ResultError& error, int result, std::string_view
     return result;
 }
 
+void CXVekCamCtrl::RaiseCameraNotFound() const {
+    // The port is closed again by now, so the look finds other holders only.
+    const std::string cause =
+        platform::serial::DescribePortDiagnosis(ComPort, platform::serial::DiagnosePort(ComPort));
+    ThrowError(kCtlEDeviceIoError,
+               resources::FormatString(StringId::kCameraNotFound, std::to_string(ComPort)) + "\n" +
+                   automation::EscapeControlCharacters(cause));
+}
+
 std::int16_t CXVekCamCtrl::ReportInvalidArgument(StringId message) {
     FireError(kCtlEInvalidPropertyValue, resources::LoadString(message));
     return VEKK4_INVALID_ARGUMENT;
@@ -329,8 +340,7 @@ void CXVekCamCtrl::SetComPort(std::int16_t port) {
     // The port stays recorded when the camera does not answer. The text names the
     // port recorded: a handler of ComPortChanged may have switched to another one, and
     // then that port's result is the one reported.
-    if (Connect(port) != 0)
-        Raise(kCtlEDeviceIoError, StringId::kCameraNotFound, std::to_string(ComPort));
+    if (Connect(port) != 0) RaiseCameraNotFound();
     SetModifiedFlag();
 }
 
@@ -472,6 +482,10 @@ std::int16_t CXVekCamCtrl::GetValidOption(const camif::OptionTable& options, std
     return 0;
 }
 
+std::unique_ptr<ProgressWindow> CXVekCamCtrl::HeadlessProgress() {
+    return std::make_unique<HeadlessProgressWindow>([this] { return prompts().CancelRequested(); });
+}
+
 std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
                                              std::int16_t doShowProgress) {
     if (!IsSearchablePortRange(firstPort, lastPort)) {
@@ -480,7 +494,7 @@ std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_
     }
     std::unique_ptr<ProgressWindow> window;
     if (doShowProgress != 0) window = progressWindowFactory_();
-    if (!window) window = std::make_unique<HeadlessProgressWindow>();
+    if (!window) window = HeadlessProgress();
     return SearchComPort(*this, firstPort, lastPort, *window);
 }
 

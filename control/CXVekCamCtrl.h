@@ -180,6 +180,9 @@ private:
                             std::string_view argument = {}) const;
     // Raises `error` when `result` is its code; otherwise hands the result back.
     int RaiseOn(const ResultError& error, int result, std::string_view argument = {}) const;
+    // Raises the failed connect of ComPort, with a line that names the cause as the
+    // platform sees it (held by another program, no such device, no permission).
+    [[noreturn]] void RaiseCameraNotFound() const;
     // Fires the stock Error event for an invalid argument of a method and gives
     // VEKK4_INVALID_ARGUMENT.
     std::int16_t ReportInvalidArgument(resources::StringId message);
@@ -206,6 +209,8 @@ private:
                                 TextOut& text);
     std::int32_t AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
                                    std::int16_t doShowProgress);
+    // The search's window without display, cancelled through the prompt service.
+    std::unique_ptr<ProgressWindow> HeadlessProgress();
     std::int16_t GetMainWindowDefaultPosition(I2Out& x, I2Out& y);
     std::int16_t SetMainWindowDefaultPosition(std::int16_t x, std::int16_t y);
     std::int16_t WriteAllToFile(const std::string& fileName);

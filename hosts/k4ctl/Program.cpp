@@ -239,7 +239,7 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
         }
         for (const std::string& extra : parser.remaining()) {
             if (extra.starts_with('-')) throw UsageOfCommandLine("unknown option '" + extra + "'");
-            options.calls.push_back(extra);
+            throw UsageOfCommandLine("unexpected argument '" + extra + "'");
         }
         if (version) {
             out << "k4ctl " << kVersion << '\n' << std::flush;

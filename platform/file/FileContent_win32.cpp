@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include "platform/file/FileContent.h"
@@ -460,6 +462,32 @@ void CheckCanReplace(const std::filesystem::path& path) {
     if (reason != 0 && !(opened.valid() && reason == EACCES)) {
         throw FileError(kCannotWrite, path, reason);
     }
+}
+
+int OpenForAppending(const std::filesystem::path& path) {
+    constexpr std::string_view kCannotAppend = "cannot append to";
+    if (const int reason = FileNameReason(path)) throw FileError(kCannotAppend, path, reason);
+    const std::filesystem::path target = ResolveLinks(path);
+    if (const int reason = TargetKindReason(target)) throw FileError(kCannotAppend, path, reason);
+    // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file
+    // as a whole, as with O_APPEND, also beside other processes appending to it.
+    UniqueHandle file(CreateFileW(target.c_str(), FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+                                  kShareAll, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) throw FileError(kCannotAppend, path, LastErrno());
+    if (const int reason = RegularFileReason(file.get())) {
+        throw FileError(kCannotAppend, path, reason);
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(file.get()),
+                                   _O_WRONLY | _O_APPEND | _O_BINARY);
+    if (fd < 0) throw FileError(kCannotAppend, path, EMFILE);
+    file.release();  // the descriptor owns it now
+    return fd;
+}
+
+int AppendWhole(int fd, std::string_view bytes) noexcept {
+    const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (file == INVALID_HANDLE_VALUE) return EBADF;
+    return WriteFully(file, bytes);
 }
 
 FileLock::FileLock(const std::filesystem::path& target) : handle_(-1) {

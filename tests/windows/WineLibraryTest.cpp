@@ -79,14 +79,19 @@ TEST_F(WineLibrary, EveryExportGivesItsResultCodes) {
     K4_SANDBOX_PORT(plain, "K4_WINE_COM_PLAIN");
     K4_SANDBOX_PORT(faults, "K4_WINE_COM_FAULTS");
     K4_SANDBOX_PORT(noDevice, "K4_WINE_COM_NO_DEVICE");
+    K4_SANDBOX_PORT(notSerial, "K4_WINE_COM_NOT_SERIAL");
     int value = 0;
     char text[VEKK4_USER_ID_TEXT_SIZE] = "untouched";
 
     EXPECT_EQ(VekK4InitComm(0), VEKK4_INVALID_ARGUMENT);
     EXPECT_EQ(VekK4InitComm(256), VEKK4_INVALID_ARGUMENT);
     EXPECT_EQ(VekK4InitComm(noDevice), VEKK4_CANNOT_OPEN);
+    EXPECT_EQ(VekK4InitComm(notSerial), VEKK4_CANNOT_OPEN) << "no line settings to apply";
+    EXPECT_EQ(VekK4ExitComm(notSerial), VEKK4_NOT_CONNECTED) << "closed again";
     EXPECT_EQ(VekK4ExitComm(noDevice), VEKK4_NOT_CONNECTED);
     EXPECT_EQ(VekK4GetCameraData(plain, VEKK4_CMD_SHUTTER_SPEED, &value), VEKK4_NOT_CONNECTED);
+    EXPECT_EQ(VekK4GetCameraID(plain, text), VEKK4_NOT_CONNECTED);
+    EXPECT_STREQ(text, "untouched");
 
     ASSERT_EQ(VekK4InitComm(plain), VEKK4_OK);
     EXPECT_EQ(VekK4InitComm(plain), VEKK4_NOT_CONNECTED) << "already open";
@@ -98,6 +103,8 @@ TEST_F(WineLibrary, EveryExportGivesItsResultCodes) {
     EXPECT_EQ(value, 42);
     EXPECT_EQ(VekK4GetModelName(plain, text), VEKK4_OK);
     EXPECT_STREQ(text, "RM-K4");
+    EXPECT_EQ(VekK4GetCameraID(plain, text), VEKK4_OK);
+    EXPECT_STREQ(text, "K4-0000001");
     EXPECT_EQ(VekK4ExitComm(plain), VEKK4_OK);
     EXPECT_EQ(VekK4ExitComm(plain), VEKK4_NOT_CONNECTED);
 
@@ -151,21 +158,21 @@ TEST_F(WineLibrary, DrainsBeforeEachExchangeAndSpacesSets) {
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(VekK4GetCameraData(plain, VEKK4_CMD_GAMMA, &value), VEKK4_OK);
         // The drain: an empty one-byte read returns after 1 ms + 100 ms.
-        EXPECT_GE(MsSince(start), 100.0);
+        EXPECT_GE(MsSince(start), 101.0);
     }
     for (int level = 10; level < 14; ++level) {
         EXPECT_EQ(VekK4SendCameraData(plain, VEKK4_CMD_BLACK_LEVEL, level), VEKK4_OK);
     }
     EXPECT_EQ(VekK4ExitComm(plain), VEKK4_OK);
 
-    // From each "COMPLETE" to the next set line: the rule counts GetTickCount's
-    // milliseconds, so the real time can fall short of 100 ms by less than one.
+    // From each "COMPLETE" to the next set line: at least 100 ms, counted in ticks that
+    // may lag the wall clock (16 ms steps under wine); the drain in between lasts 101 ms.
     std::optional<double> lastComplete;
     int spacings = 0;
     for (const TraceEntry& entry : ReadTrace(plain)) {
         if (entry.direction == "recv" && entry.bytes == "COMPLETE\\r\\n") lastComplete = entry.ms;
         if (entry.direction == "send" && entry.bytes.starts_with("SU=") && lastComplete) {
-            EXPECT_GE(entry.ms - *lastComplete, 99.0) << entry.bytes;
+            EXPECT_GE(entry.ms - *lastComplete, 100.0) << entry.bytes;
             ++spacings;
         }
     }

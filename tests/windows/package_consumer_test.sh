@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The package as an integrator gets it: packs the zip (CPack), checks its layout, builds
 # hosts/vekk4comm_example.c with MinGW against the package's header and import library
-# alone, and runs it under wine on the simulated camera of wine-sandbox.
-#   package_consumer_test.sh BUILD_DIR C_COMPILER EXAMPLE_SOURCE NM
+# alone, and runs it under wine on the simulated camera of wine-sandbox; then links a
+# program as MSVC's linker does (clang for the MSVC target, lld-link) against the MSVC
+# import library, without any runtime library, and runs that too.
+#   package_consumer_test.sh BUILD_DIR C_COMPILER EXAMPLE_SOURCE NM ARCHITECTURE
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$1 cc=$2 example=$3 nm=$4
+build=$1 cc=$2 example=$3 nm=$4 architecture=$5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -29,3 +31,18 @@ grep -q "^VekK4InitComm(COM$K4_WINE_COM_EXAMPLE) *-> 0" run.txt
 grep -q '^VekK4ExitComm *-> 0' run.txt
 grep -q '"RM-K4"' run.txt
 echo "the example built against $(basename "$zip") talked to the camera on COM$K4_WINE_COM_EXAMPLE"
+
+# The MSVC import library in use: the entry point returns 40 - VekK4InitComm(0), which is
+# 41 when the DLL answered "invalid argument".
+cat >msvc_probe.c <<'PROBE'
+#include "VekK4Comm.h"
+int start(void) { return 40 - VekK4InitComm(0); }
+PROBE
+clang --target="$architecture-pc-windows-msvc" -ffreestanding -Wall -Werror -I include \
+    -c msvc_probe.c -o msvc_probe.obj
+lld-link /nologo /entry:start /subsystem:console /nodefaultlib msvc_probe.obj lib/VekK4Comm.lib \
+    /out:msvc_probe.exe
+status=0
+"$here/wine-run" msvc_probe.exe || status=$?
+[ "$status" = 41 ] || { echo "the program linked against VekK4Comm.lib exited with $status" >&2; exit 1; }
+echo "a program linked by lld-link against VekK4Comm.lib called the DLL"

@@ -369,6 +369,19 @@ TEST_F(InteractiveSearchTest, DeclinedCameraOnComSixteenEndsTheSearch) {
     EXPECT_EQ(page_.fields().portEntry, 15);
 }
 
+// The last port stays in the search after a camera before it is declined.
+TEST_F(InteractiveSearchTest, DeclineComFifteenAcceptComSixteen) {
+    cameras_.Start(15);
+    cameras_.Start(16);
+    prompts_.QueueAnswer(Answer::kNo);
+    prompts_.QueueAnswer(Answer::kYes);
+    page_.OnAutoSearch();
+    EXPECT_EQ(PromptTexts(prompts_), (std::vector<std::string>{Question(15), Question(16)}));
+    EXPECT_EQ(ComPort(), 16);
+    EXPECT_EQ(page_.fields().portEntry, 15);
+    EXPECT_EQ(ProfileValue("Communication", "ComPort"), "16");
+}
+
 TEST_F(InteractiveSearchTest, NoCameraAtAllAsksNothing) {
     page_.OnAutoSearch();
     EXPECT_EQ(PromptTexts(prompts_), std::vector<std::string>{"No camera found"});

@@ -162,7 +162,8 @@ public:
 
 private:
     static QString ToQString(std::string_view text) {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        // The control's texts are 8-bit: Latin-1, as on the other pages.
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     }
     QComboBox* List(int listId) const { return page_.ControlAs<QComboBox>(listId); }
     UpDownControl* UpDown(int upDownId) const {
