@@ -3,9 +3,11 @@
 //   k4idl idl OUTPUT       the type library in the object description language, as widl
 //                          compiles it
 //   k4idl rc OUTPUT TLB    the resource script: TYPELIB 1 from TLB, the version resource
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -26,8 +28,26 @@ constexpr std::string_view kSystemDeclarations =
     "\n";
 constexpr std::string_view kStandardImport = "    importlib(\"stdole2.tlb\");\n";
 
+// widl (of wine 8) refuses a help string on the property of a dispatch interface, which
+// the object description language allows: the properties go without theirs.
+std::string WithoutPropertyHelpStrings(const std::string& library) {
+    static const std::regex helpString(R"(, helpstring\("(?:[^"\\]|\\.)*"\))");
+    std::istringstream lines(library);
+    std::string result;
+    bool inProperties = false;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t indent = std::min(line.find_first_not_of(' '), line.size());
+        const std::string_view keyword = std::string_view(line).substr(indent);
+        if (keyword == "properties:") inProperties = true;
+        if (keyword == "methods:") inProperties = false;
+        result += inProperties ? std::regex_replace(line, helpString, "") : line;
+        result += '\n';
+    }
+    return result;
+}
+
 std::string IdlText() {
-    std::string library = xvekk4::DescribeTypeLibrary();
+    std::string library = WithoutPropertyHelpStrings(xvekk4::DescribeTypeLibrary());
     // The import goes first inside the library's block.
     const std::size_t block = library.find("library ");
     const std::size_t open = block == std::string::npos ? block : library.find("{\n", block);
