@@ -25,12 +25,14 @@ module=$("$wine_run" winepath -w "$install_dir/XVekK4.dll" | tr -d '\r')
 # The system's programs of the DLL's architecture. The wine command starts a system
 # program as a 32-bit one whatever its directory, so the 64-bit ones go through wine's
 # 64-bit loader, under the same rule as wine-run: only in the sandbox.
+wine64_loader=/usr/lib/wine/wine64
+[ "$arch" = 32 ] || [ -x "$wine64_loader" ] || { echo "com_test.sh: no $wine64_loader" >&2; exit 1; }
 system_program() {
     local program="C:\\windows\\$system\\$1.exe"
     shift
     if [ "$arch" = 64 ]; then
         [ "${K4_WINE_SANDBOX:-}" = 1 ] && [ ! -e /dev/ttyS0 ] || exit 125
-        /usr/lib/wine/wine64 "$program" "$@"
+        "$wine64_loader" "$program" "$@"
     else
         "$wine_run" "$program" "$@"
     fi
