@@ -66,10 +66,10 @@ CXVekCamCtrl::CXVekCamCtrl(automation::PromptService& prompts)
 }
 
 CXVekCamCtrl::~CXVekCamCtrl() {
-    // The pages' windows go first, while the control they reach still stands; the
-    // hooks then find no page.
-    windows_.reset();
+    // The hooks find no page from here on; the pages' windows go first, while the
+    // control they reach still stands.
     pages_ = {};
+    windows_.reset();
 }
 
 void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
@@ -587,66 +587,85 @@ void CXVekCamCtrl::AboutBox() {
 
 // ---- Hooks.
 
+bool CXVekCamCtrl::PageWindowExists(ToolWindow window) const {
+    // Pages attached without windows have no window to wait for.
+    return !windows_ || windows_->Frame(static_cast<std::size_t>(window)).WindowExists();
+}
+
+CameraControlPageView* CXVekCamCtrl::CameraControlPage() const {
+    return PageWindowExists(ToolWindow::kCameraControl) ? pages_.cameraControl : nullptr;
+}
+
+CommunicationPageView* CXVekCamCtrl::CommunicationPage() const {
+    return PageWindowExists(ToolWindow::kCommunication) ? pages_.communication : nullptr;
+}
+
+AboutPageView* CXVekCamCtrl::AboutPage() const {
+    return PageWindowExists(ToolWindow::kAbout) ? pages_.about : nullptr;
+}
+
 void CXVekCamCtrl::OnOnlineStatusChanged(int online) {
-    if (pages_.communication) pages_.communication->ShowOnlineState(online != 0);
+    if (auto* page = CommunicationPage()) page->ShowOnlineState(online != 0);
     FireEvent(event::kOnlineStatusChanged);
-    if (pages_.cameraControl) pages_.cameraControl->ShowOnlineState(online != 0);
-    if (pages_.about) pages_.about->ShowOnlineState(online != 0);
+    if (auto* page = CameraControlPage()) page->ShowOnlineState(online != 0);
+    if (auto* page = AboutPage()) page->ShowOnlineState(online != 0);
 }
 
 void CXVekCamCtrl::OnSynchronizedStatusChanged(int synchronized) {
     CCamIf::OnSynchronizedStatusChanged(synchronized);
-    if (pages_.communication) pages_.communication->ShowSynchronizedStatus(synchronized != 0);
+    if (auto* page = CommunicationPage()) page->ShowSynchronizedStatus(synchronized != 0);
     FireEvent(event::kSynchronizedStatusChanged);
 }
 
 void CXVekCamCtrl::OnSendingToCamStatusChanged(int sending) {
     CCamIf::OnSendingToCamStatusChanged(sending);
     // The activity indicator follows only while its window is shown.
-    if (pages_.communication && ShowFlag(ToolWindow::kCommunication)) {
-        pages_.communication->ShowSendingStatus(sending != 0);
+    CommunicationPageView* communication = CommunicationPage();
+    if (communication && ShowFlag(ToolWindow::kCommunication)) {
+        communication->ShowSendingStatus(sending != 0);
     }
     FireEvent(event::kSendingToCamStatusChanged);
 }
 
 void CXVekCamCtrl::OnReceiveFromCamStatusChanged(int receiving) {
     CCamIf::OnReceiveFromCamStatusChanged(receiving);
-    if (pages_.communication && ShowFlag(ToolWindow::kCommunication)) {
-        pages_.communication->ShowReceivingStatus(receiving != 0);
+    CommunicationPageView* communication = CommunicationPage();
+    if (communication && ShowFlag(ToolWindow::kCommunication)) {
+        communication->ShowReceivingStatus(receiving != 0);
     }
     FireEvent(event::kReceiveFromCamStatusChanged);
 }
 
 void CXVekCamCtrl::OnComPortChanged() {
-    if (pages_.communication) pages_.communication->ShowComPort(ComPort);
+    if (auto* page = CommunicationPage()) page->ShowComPort(ComPort);
     FireEvent(event::kComPortChanged);
 }
 
 void CXVekCamCtrl::AnnounceSetting(CameraSetting setting) {
     const SettingAnnouncement& announcement = AnnouncementOf(setting);
-    if (pages_.cameraControl) announcement.updatePage(*pages_.cameraControl, *this);
+    if (auto* page = CameraControlPage()) announcement.updatePage(*page, *this);
     FireEvent(announcement.event);
 }
 
 void CXVekCamCtrl::OnUserIDChanged() {
-    if (pages_.about) pages_.about->ShowUserID(UserID);
+    if (auto* page = AboutPage()) page->ShowUserID(UserID);
     FireEvent(event::kUserIDChanged);
 }
 
 void CXVekCamCtrl::OnCameraIDChanged() {
-    if (pages_.about) pages_.about->ShowCameraID(CameraID);
+    if (auto* page = AboutPage()) page->ShowCameraID(CameraID);
 }
 
 void CXVekCamCtrl::OnModelNameChanged() {
-    if (pages_.about) pages_.about->ShowModelName(ModelName);
+    if (auto* page = AboutPage()) page->ShowModelName(ModelName);
 }
 
 void CXVekCamCtrl::OnEEPROMCurrentAreaChanged() {
-    if (pages_.communication) pages_.communication->ShowEEPROMCurrentArea(EEPROMCurrentArea);
+    if (auto* page = CommunicationPage()) page->ShowEEPROMCurrentArea(EEPROMCurrentArea);
 }
 
 void CXVekCamCtrl::OnControlToolMessage(std::string text) {
-    if (pages_.communication) pages_.communication->AddControlToolMessage(std::move(text));
+    if (auto* page = CommunicationPage()) page->AddControlToolMessage(std::move(text));
 }
 
 }  // namespace xvekk4

@@ -53,7 +53,9 @@ public:
     using CCamIf::Connect;
     using CCamIf::Disconnect;
 
-    // The pages that the tool windows attach while their windows exist.
+    // Pages without tool windows, updated as long as they stay attached. The pages of
+    // the control's own tool windows (AttachWindows) are updated only while their
+    // windows exist.
     void AttachPages(ToolWindowPages pages) noexcept { pages_ = pages; }
     // Makes the windows of AutoSearchComPort's progress display; without one, the
     // display is headless.
@@ -226,6 +228,11 @@ private:
 
     // ---- Hooks.
     void AnnounceSetting(CameraSetting setting);
+    // The display operations of a page while its window exists; null otherwise.
+    bool PageWindowExists(ToolWindow window) const;
+    CameraControlPageView* CameraControlPage() const;
+    CommunicationPageView* CommunicationPage() const;
+    AboutPageView* AboutPage() const;
 
     std::array<bool, kToolWindowCount> showFlags_{};
     bool applied_ = false;

@@ -1,4 +1,4 @@
-// The Communication page's rules on a real control and simulated cameras: start-up,
+// The Communication page model on a real control and simulated cameras: start-up,
 // port choice, the interactive search, the area list, the log and its file, failed
 // operations, the activity and link-check timers.
 #include <gtest/gtest.h>
@@ -69,9 +69,8 @@ protected:
     ManualTimer activityTimer_;
     ManualTimer linkCheckTimer_;
     bool visible_ = true;
-    CommunicationPageModel page_{
-        ui::OwnerControl(control_), pagePrompts_, display_, activityTimer_, linkCheckTimer_,
-        [this] { return visible_; }};
+    CommunicationPageModel page_{ui::OwnerControl(control_, pagePrompts_), display_, activityTimer_,
+                                 linkCheckTimer_, [this] { return visible_; }};
 };
 
 TEST_F(CommunicationPageModelTest, StartUpOnTheProfilesPortWithCamera) {
@@ -110,7 +109,7 @@ TEST_F(CommunicationPageModelTest, StartUpWithoutCameraOrWithPortZeroIsSilent) {
         xvekk4::CXVekCamCtrl control(prompts);
         FakeCommunicationDisplay display;
         ManualTimer timer1, timer2;
-        CommunicationPageModel page(ui::OwnerControl(control), prompts, display, timer1, timer2,
+        CommunicationPageModel page(ui::OwnerControl(control, prompts), display, timer1, timer2,
                                     [] { return true; });
         display.page = &page;
         control.AttachPages({.communication = &page});
