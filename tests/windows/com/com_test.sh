@@ -118,9 +118,25 @@ registration_test() {
     expect_keys "$user" 0
 }
 
+# The scripts' camera: a k4sim of their own as COM14 (ComPort takes 1..16), since the
+# sandbox's cameras serve the tests that run beside them.
+readonly script_port=14
+start_script_camera() {
+    "$here/../k4sim-on-com" "$script_port" &
+    camera=$!
+    trap 'kill "$camera" 2>/dev/null || true; wait "$camera" 2>/dev/null || true' EXIT
+    for _ in $(seq 100); do
+        [ -L "$WINEPREFIX/dosdevices/com$script_port" ] && return
+        sleep 0.05
+    done
+    echo "com_test.sh: no k4sim on COM$script_port" >&2
+    exit 1
+}
+
 script_test() {
     local script=$1 trace="$install_dir/trace.txt" scratch="$install_dir/scratch"
     mkdir -p "$scratch"
+    start_script_camera
     regsvr32 /s "$module" || fail "regsvr32 /s: status $?"
     # wine's cscript (8.0) supports neither the event prefix of WScript.CreateObject nor
     # ConnectObject: its scripts get no events (and the stock Error event's message box
@@ -129,7 +145,7 @@ script_test() {
     local status=0 output
     output=$(VEKK4_TRACE=$("$wine_run" winepath -w "$trace" | tr -d '\r') \
         system_program cscript //nologo \
-        "$("$wine_run" winepath -w "$script" | tr -d '\r')" "$K4_WINE_COM_PLAIN" \
+        "$("$wine_run" winepath -w "$script" | tr -d '\r')" "$script_port" \
         "$("$wine_run" winepath -w "$scratch" | tr -d '\r')" none) ||
         status=$?
     output=$(tr -d '\r' <<<"$output")
