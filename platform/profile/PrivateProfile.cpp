@@ -47,7 +47,7 @@ void WarnIfOversize(const std::filesystem::path& file, int errorNumber) {
     std::fprintf(stderr,
                  "XVekK4: the profile \"%s\" is larger than %ju bytes and is ignored: "
                  "settings take their defaults and are not saved\n",
-                 file.c_str(), kMaxFileContentBytes);
+                 file.string().c_str(), kMaxFileContentBytes);
 }
 
 using PendingWrites = ProfileWriteBatch::Pending;

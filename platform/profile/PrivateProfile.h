@@ -24,6 +24,12 @@
 #include <string>
 #include <string_view>
 
+// <windows.h> defines the Win32 names of these calls as macros (GetPrivateProfileStringA
+// or ...W); ours are functions of this namespace. Include <windows.h> first.
+#undef GetPrivateProfileInt
+#undef GetPrivateProfileString
+#undef WritePrivateProfileString
+
 namespace platform::profile {
 
 // The name under which the control keeps its profile.
@@ -34,6 +40,9 @@ inline constexpr std::string_view kProfileFileName = "XVekK4.ini";
 inline constexpr std::size_t kMaxValueLength = 254;
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}/XVekK4.ini, read from the environment at each call.
+// Windows: %APPDATA%\VekK4\XVekK4.ini; while it does not exist, an XVekK4.ini of the
+// Windows directory (or of the user's virtual store of it) is copied there first, so that
+// an older installation's port, window positions and settings carry over.
 std::filesystem::path ProfilePath();
 
 // The file argument of the control's own private-profile calls. The bare name
