@@ -18,6 +18,8 @@ target_include_directories(VekK4Comm INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTA
 target_include_directories(XVekK4 INTERFACE $<INSTALL_INTERFACE:${K4_XVEKK4_INCLUDE_DIR}>)
 install(TARGETS VekK4Comm XVekK4 EXPORT VekK4Targets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+# The control's windows, which the module loads from beside itself.
+install(TARGETS XVekK4Ui LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
 install(FILES comm/VekK4Comm.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(FILES module/XVekK4Module.h module/ClassFactory.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/module
         COMPONENT development)
