@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string>
-#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -82,21 +81,6 @@ std::filesystem::path ResolveComPort(int portNumber) {
     if (lstat(entry.c_str(), &info) == 0) return entry;
     if (!EnvironmentValue("VEKK4_PORTS").empty()) return {};  // as PortDirectory reads it
     return "/dev/ttyS" + std::to_string(portNumber - 1);
-}
-
-SerialPort::~SerialPort() {
-    Close();
-}
-
-SerialPort::SerialPort(SerialPort&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoPortHandle)) {}
-
-SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNoPortHandle);
-    }
-    return *this;
 }
 
 OpenStatus SerialPort::Open(int portNumber) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <utility>
 
 #include <windows.h>
 
@@ -63,21 +62,6 @@ std::filesystem::path PortDirectory() {
 
 std::filesystem::path ResolveComPort(int portNumber) {
     return "\\\\.\\COM" + std::to_string(portNumber);
-}
-
-SerialPort::~SerialPort() {
-    Close();
-}
-
-SerialPort::SerialPort(SerialPort&& other) noexcept
-    : handle_(std::exchange(other.handle_, kNoPortHandle)) {}
-
-SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
-    if (this != &other) {
-        Close();
-        handle_ = std::exchange(other.handle_, kNoPortHandle);
-    }
-    return *this;
 }
 
 OpenStatus SerialPort::Open(int portNumber) {
