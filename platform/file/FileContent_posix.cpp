@@ -1,16 +1,14 @@
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -21,9 +19,17 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
+#include "platform/file/FileReplacement.h"
 #include "platform/file/SymbolicLinks.h"
 
 namespace platform {
+
+using detail::CheckedTarget;
+using detail::DirectoryOf;
+using detail::FileNameReason;
+using detail::RemoveOrphanedTemporaries;
+using detail::TemporaryNameFor;
+
 namespace {
 
 constexpr std::string_view kCannotRead = "cannot read";
@@ -33,15 +39,11 @@ constexpr std::string_view kCannotFollowLink = "cannot follow the link";
 
 // The same bound as the kernel's when it resolves a path.
 constexpr int kMaxSymlinkHops = 40;
-// Part of the target's name kept in the name of a temporary or lock file beside it, so
-// that the name with its prefix and suffix stays below NAME_MAX.
-constexpr std::size_t kMaxTargetNameKept = 200;
 constexpr int kMaxTemporaryAttempts = 100;
 // How often a reader or writer opens the file again after finding that another writer
 // renamed a new one over it between the open and the lock.
 constexpr int kMaxReopenAttempts = 100;
 constexpr std::size_t kReadChunkSize = 64 * 1024;
-constexpr std::string_view kTemporaryInfix = ".tmp-";
 // How long a reader waits for the shared lock on a file before it reads the file as it
 // stands.
 constexpr std::chrono::milliseconds kReaderLockWait{200};
@@ -103,28 +105,6 @@ int NonRegularReason(mode_t mode) noexcept {
 // may still be writable.
 bool DirectoryRefuses(int reason) noexcept {
     return reason == EACCES || reason == EPERM;
-}
-
-// 0 when `path` can name a file, else the reason: a NUL byte (which the system would
-// take as its end), nothing at all, or a directory ("dir/"). Checked first, so that
-// no temporary or lock file is made for such a path.
-int FileNameReason(const std::filesystem::path& path) noexcept {
-    if (path.native().find('\0') != std::string::npos) return EINVAL;
-    if (path.empty()) return ENOENT;
-    return path.has_filename() ? 0 : EISDIR;
-}
-
-// 0 when `target` is a regular file or nothing, else the reason: a directory ("." and
-// ".." too), FIFO or device, a name too long, a path through a file.
-int TargetKindReason(const std::filesystem::path& target) noexcept {
-    struct stat info {};
-    if (stat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
-    return S_ISREG(info.st_mode) ? 0 : NonRegularReason(info.st_mode);
-}
-
-std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
-    std::filesystem::path directory = file.parent_path();
-    return directory.empty() ? std::filesystem::path(".") : directory;
 }
 
 // 0 when files can be created in `directory`, else the reason.
@@ -239,61 +219,6 @@ int OpenTarget(const std::filesystem::path& target, const OpenMode& mode, Unique
     return EAGAIN;
 }
 
-std::string TemporaryPrefixFor(const std::filesystem::path& target) {
-    std::string prefix = ".";
-    prefix += target.filename().string().substr(0, kMaxTargetNameKept);
-    prefix += kTemporaryInfix;
-    return prefix;
-}
-
-// A name beside `target` that no other writer uses at the same moment: the prefix,
-// the writer's process ID, a sequence number and a clock reading. O_EXCL on creation
-// settles the rare collision.
-std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
-    static std::atomic<std::uint64_t> sequence{0};
-    const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
-    // Appended piece by piece: g++ 12 misreads chained operator+ as overlapping copies.
-    std::string name = TemporaryPrefixFor(target);
-    name += std::to_string(getpid());
-    name += '-';
-    name += std::to_string(sequence.fetch_add(1));
-    name += '-';
-    name += std::to_string(static_cast<std::uint64_t>(clock) % 1000000007u);
-    return target.parent_path() / name;
-}
-
-// The writer's process ID in the name of a temporary file of ours (what follows the
-// prefix), or none for any other name.
-std::optional<pid_t> WriterOfTemporary(std::string_view rest) {
-    pid_t pid = 0;
-    const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-    if (error != std::errc() || pid <= 0 || end == rest.data() + rest.size() || *end != '-') {
-        return std::nullopt;
-    }
-    for (const char* c = end; c != rest.data() + rest.size(); ++c) {
-        if (*c != '-' && (*c < '0' || *c > '9')) return std::nullopt;
-    }
-    return pid;
-}
-
-// Removes the temporary files that writers of `target` left behind when they were
-// killed between creating and renaming them: those whose process no longer exists. A
-// writer that still runs (kill answers, or refuses with EPERM: another user's) keeps
-// its file. Best effort: what cannot be listed or removed stays.
-void RemoveOrphanedTemporaries(const std::filesystem::path& target) noexcept {
-    const std::string prefix = TemporaryPrefixFor(target);
-    DIR* directory = opendir(DirectoryOf(target).c_str());
-    if (directory == nullptr) return;
-    while (const dirent* entry = readdir(directory)) {
-        const std::string_view name(entry->d_name);
-        if (!name.starts_with(prefix)) continue;
-        const std::optional<pid_t> writer = WriterOfTemporary(name.substr(prefix.size()));
-        if (!writer || kill(*writer, 0) == 0 || errno != ESRCH) continue;
-        unlinkat(dirfd(directory), entry->d_name, 0);
-    }
-    closedir(directory);
-}
-
 // The temporary file of one replacement; removed on destruction unless it has been
 // renamed over the target.
 class TemporaryFile {
@@ -400,15 +325,6 @@ int WriteTarget(const std::filesystem::path& target, std::string_view content,
     }
     if (!DirectoryRefuses(refusal) || !opened.valid()) return refusal;
     return RewriteInPlace(opened.get(), content);
-}
-
-// `target`, resolved and checked: a regular file or nothing. Throws FileError naming
-// `path` with `action`.
-std::filesystem::path CheckedTarget(const std::filesystem::path& path, std::string_view action) {
-    if (const int reason = FileNameReason(path)) throw FileError(action, path, reason);
-    std::filesystem::path target = ResolveSymlinks(path);
-    if (const int reason = TargetKindReason(target)) throw FileError(action, path, reason);
-    return target;
 }
 
 }  // namespace
@@ -576,12 +492,37 @@ FileLock::~FileLock() {
     close(static_cast<int>(handle_));
 }  // also releases the lock
 
-std::filesystem::path FileLock::LockFilePath(const std::filesystem::path& target) {
-    const std::filesystem::path resolved = ResolveSymlinks(target);
-    std::string name = ".";
-    name += resolved.filename().string().substr(0, kMaxTargetNameKept);
-    name += ".lock";
-    return resolved.parent_path() / name;
+namespace detail {
+
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    return ResolveSymlinks(path);
 }
+
+// A directory ("." and ".." too), FIFO or device, a name too long, a path through a
+// file: each has its reason.
+int TargetKindReason(const std::filesystem::path& target) noexcept {
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0) return errno == ENOENT ? 0 : errno;
+    return S_ISREG(info.st_mode) ? 0 : NonRegularReason(info.st_mode);
+}
+
+std::uint64_t CurrentProcessId() noexcept {
+    return static_cast<std::uint64_t>(getpid());
+}
+
+// A writer that still runs (kill answers, or refuses with EPERM: another user's)
+// keeps its file.
+bool WriterHasExited(std::uint64_t writer) noexcept {
+    if (writer == 0 || writer > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) {
+        return false;
+    }
+    return kill(static_cast<pid_t>(writer), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveLeftover(const std::filesystem::path& path) noexcept {
+    unlink(path.c_str());
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,16 +13,24 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
+#include "platform/file/FileReplacement.h"
 
 namespace platform {
+
+using detail::CheckedTarget;
+using detail::DirectoryOf;
+using detail::FileNameReason;
+using detail::FollowLinks;
+using detail::RemoveOrphanedTemporaries;
+using detail::TargetKindReason;
+using detail::TemporaryNameFor;
+
 namespace {
 
 constexpr std::string_view kCannotRead = "cannot read";
 constexpr std::string_view kCannotWrite = "cannot write";
 constexpr std::string_view kCannotLock = "cannot lock";
 
-// Part of the target's name kept in the name of a temporary or lock file beside it.
-constexpr std::size_t kMaxTargetNameKept = 200;
 constexpr int kMaxTemporaryAttempts = 100;
 // Another program (a virus scanner, an indexer, a reader without FILE_SHARE_DELETE)
 // may hold the target open for a moment, which makes the rename fail; it is tried
@@ -116,14 +122,6 @@ bool LockWhole(HANDLE file, DWORD flags) noexcept {
     return LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &from) != 0;
 }
 
-// 0 when `path` can name a file, else the reason: a NUL character, nothing at all, or
-// a directory ("dir\").
-int FileNameReason(const std::filesystem::path& path) noexcept {
-    if (path.native().find(L'\0') != std::wstring::npos) return EINVAL;
-    if (path.empty()) return ENOENT;
-    return path.has_filename() ? 0 : EISDIR;
-}
-
 // The attributes of `path`, or std::nullopt with `reason` 0 when it does not exist.
 std::optional<DWORD> AttributesOf(const std::filesystem::path& path, int& reason) noexcept {
     reason = 0;
@@ -141,42 +139,6 @@ int RegularFileReason(HANDLE file) noexcept {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info)) return LastErrno();
     return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : 0;
-}
-
-// 0 when `target` is a regular file or nothing, else the reason.
-int TargetKindReason(const std::filesystem::path& target) noexcept {
-    int reason = 0;
-    const std::optional<DWORD> attributes = AttributesOf(target, reason);
-    if (!attributes) return reason;
-    return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : 0;
-}
-
-std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
-    std::filesystem::path directory = file.parent_path();
-    return directory.empty() ? std::filesystem::path(L".") : directory;
-}
-
-// `path` with symbolic links in its last component followed, as the POSIX layer does,
-// so that a replacement writes the file a link points to and the link stays a link.
-std::filesystem::path ResolveLinks(const std::filesystem::path& path) {
-    constexpr int kMaxLinkHops = 40;
-    std::filesystem::path current = path;
-    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
-        std::error_code error;
-        if (!std::filesystem::is_symlink(current, error)) return current;
-        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
-        if (error) throw FileError("cannot follow the link", path, error.value());
-        current = target.is_absolute() ? target : current.parent_path() / target;
-    }
-    throw FileError("cannot follow the link", path, ELOOP);
-}
-
-// `path`, resolved and checked: a regular file or nothing. Throws FileError.
-std::filesystem::path CheckedTarget(const std::filesystem::path& path, std::string_view action) {
-    if (const int reason = FileNameReason(path)) throw FileError(action, path, reason);
-    std::filesystem::path target = ResolveLinks(path);
-    if (const int reason = TargetKindReason(target)) throw FileError(action, path, reason);
-    return target;
 }
 
 // Opens the existing regular file `target` with `access`: 0 with `file` open; 0 with
@@ -224,45 +186,6 @@ int ReadAll(HANDLE file, std::uintmax_t maxBytes, std::string& content) {
     }
 }
 
-std::wstring TemporaryPrefixFor(const std::filesystem::path& target) {
-    std::wstring prefix = L".";
-    prefix += target.filename().wstring().substr(0, kMaxTargetNameKept);
-    prefix += kTemporaryInfix;
-    return prefix;
-}
-
-// A name beside `target` that no other writer uses at the same moment: the prefix,
-// the writer's process ID, a sequence number and a clock reading. CREATE_NEW settles
-// the rare collision.
-std::filesystem::path TemporaryNameFor(const std::filesystem::path& target) {
-    static std::atomic<std::uint64_t> sequence{0};
-    const auto clock = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::wstring name = TemporaryPrefixFor(target);
-    name += std::to_wstring(GetCurrentProcessId());
-    name += L'-';
-    name += std::to_wstring(sequence.fetch_add(1));
-    name += L'-';
-    name += std::to_wstring(static_cast<std::uint64_t>(clock) % 1000000007u);
-    return target.parent_path() / name;
-}
-
-// The writer's process ID in the name of a temporary file of ours (what follows the
-// prefix), or none for any other name.
-std::optional<DWORD> WriterOfTemporary(std::wstring_view rest) {
-    const std::size_t dash = rest.find(L'-');
-    if (dash == 0 || dash == std::wstring_view::npos) return std::nullopt;
-    std::uint64_t pid = 0;
-    for (const wchar_t c : rest.substr(0, dash)) {
-        if (c < L'0' || c > L'9') return std::nullopt;
-        pid = pid * 10 + static_cast<std::uint64_t>(c - L'0');
-        if (pid > MAXDWORD) return std::nullopt;
-    }
-    for (const wchar_t c : rest.substr(dash)) {
-        if (c != L'-' && (c < L'0' || c > L'9')) return std::nullopt;
-    }
-    return static_cast<DWORD>(pid);
-}
-
 // Whether process `pid` still runs. A process that cannot be opened for another
 // reason than its absence (another user's) counts as running.
 bool ProcessRuns(DWORD pid) noexcept {
@@ -272,25 +195,6 @@ bool ProcessRuns(DWORD pid) noexcept {
     const bool running = !GetExitCodeProcess(process, &exitCode) || exitCode == STILL_ACTIVE;
     CloseHandle(process);
     return running;
-}
-
-// Removes the temporary files that writers of `target` left behind when they were
-// killed between creating and renaming them: those whose process no longer runs.
-// Best effort: what cannot be listed or removed stays.
-void RemoveOrphanedTemporaries(const std::filesystem::path& target) noexcept {
-    const std::wstring prefix = TemporaryPrefixFor(target);
-    const std::wstring pattern = (DirectoryOf(target) / (prefix + L"*")).wstring();
-    WIN32_FIND_DATAW entry{};
-    const HANDLE search = FindFirstFileW(pattern.c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        const std::wstring_view name(entry.cFileName);
-        if (!name.starts_with(prefix)) continue;
-        const std::optional<DWORD> writer = WriterOfTemporary(name.substr(prefix.size()));
-        if (!writer || ProcessRuns(*writer)) continue;
-        DeleteFileW((DirectoryOf(target) / entry.cFileName).c_str());
-    } while (FindNextFileW(search, &entry));
-    FindClose(search);
 }
 
 // The temporary file of one replacement; removed on destruction unless it has been
@@ -467,7 +371,7 @@ void CheckCanReplace(const std::filesystem::path& path) {
 int OpenForAppending(const std::filesystem::path& path) {
     constexpr std::string_view kCannotAppend = "cannot append to";
     if (const int reason = FileNameReason(path)) throw FileError(kCannotAppend, path, reason);
-    const std::filesystem::path target = ResolveLinks(path);
+    const std::filesystem::path target = FollowLinks(path);
     if (const int reason = TargetKindReason(target)) throw FileError(kCannotAppend, path, reason);
     // FILE_APPEND_DATA without FILE_WRITE_DATA: every write goes to the end of the file
     // as a whole, as with O_APPEND, also beside other processes appending to it.
@@ -506,12 +410,42 @@ FileLock::~FileLock() {
     CloseHandle(reinterpret_cast<HANDLE>(handle_));
 }  // also releases the lock
 
-std::filesystem::path FileLock::LockFilePath(const std::filesystem::path& target) {
-    const std::filesystem::path resolved = ResolveLinks(target);
-    std::wstring name = L".";
-    name += resolved.filename().wstring().substr(0, kMaxTargetNameKept);
-    name += L".lock";
-    return resolved.parent_path() / name;
+namespace detail {
+
+// `path` with symbolic links in its last component followed, as the POSIX layer does,
+// so that a replacement writes the file a link points to and the link stays a link.
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    constexpr int kMaxLinkHops = 40;
+    std::filesystem::path current = path;
+    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(current, error)) return current;
+        const std::filesystem::path target = std::filesystem::read_symlink(current, error);
+        if (error) throw FileError("cannot follow the link", path, error.value());
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    throw FileError("cannot follow the link", path, ELOOP);
 }
+
+int TargetKindReason(const std::filesystem::path& target) noexcept {
+    int reason = 0;
+    const std::optional<DWORD> attributes = AttributesOf(target, reason);
+    if (!attributes) return reason;
+    return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EISDIR : 0;
+}
+
+std::uint64_t CurrentProcessId() noexcept {
+    return GetCurrentProcessId();
+}
+
+bool WriterHasExited(std::uint64_t writer) noexcept {
+    return writer <= MAXDWORD && !ProcessRuns(static_cast<DWORD>(writer));
+}
+
+void RemoveLeftover(const std::filesystem::path& path) noexcept {
+    DeleteFileW(path.c_str());
+}
+
+}  // namespace detail
 
 }  // namespace platform
