@@ -26,9 +26,8 @@ namespace platform {
 
 using detail::CheckedTarget;
 using detail::DirectoryOf;
+using detail::DirectoryRefuses;
 using detail::FileNameReason;
-using detail::RemoveOrphanedTemporaries;
-using detail::TemporaryNameFor;
 
 namespace {
 
@@ -39,7 +38,6 @@ constexpr std::string_view kCannotFollowLink = "cannot follow the link";
 
 // The same bound as the kernel's when it resolves a path.
 constexpr int kMaxSymlinkHops = 40;
-constexpr int kMaxTemporaryAttempts = 100;
 // How often a reader or writer opens the file again after finding that another writer
 // renamed a new one over it between the open and the lock.
 constexpr int kMaxReopenAttempts = 100;
@@ -99,12 +97,6 @@ int WriteFully(int fd, std::string_view bytes) noexcept {
 
 int NonRegularReason(mode_t mode) noexcept {
     return S_ISDIR(mode) ? EISDIR : EINVAL;
-}
-
-// The reasons for which a directory refuses a new entry or a rename while a file in it
-// may still be writable.
-bool DirectoryRefuses(int reason) noexcept {
-    return reason == EACCES || reason == EPERM;
 }
 
 // 0 when files can be created in `directory`, else the reason.
@@ -219,63 +211,15 @@ int OpenTarget(const std::filesystem::path& target, const OpenMode& mode, Unique
     return EAGAIN;
 }
 
-// The temporary file of one replacement; removed on destruction unless it has been
-// renamed over the target.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    ~TemporaryFile() { Remove(); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // Mode 0666 lets the kernel apply the umask (and a default ACL) as for any new file.
-    int Create(const std::filesystem::path& target) {
-        for (int attempt = 0; attempt < kMaxTemporaryAttempts; ++attempt) {
-            std::filesystem::path candidate = TemporaryNameFor(target);
-            const int fd =
-                OpenRetrying(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                fd_.reset(fd);
-                path_ = std::move(candidate);
-                return 0;
-            }
-            if (errno != EEXIST) return errno;
-        }
-        return EEXIST;
+// Gives the new file `fd` the owner and mode of the one it replaces. The owner is best
+// effort (only root may give a file away); it goes first because chown clears the
+// set-user-ID and set-group-ID bits.
+int CopyOwnerAndMode(int fd, const struct stat& original) noexcept {
+    if (original.st_uid != geteuid() || original.st_gid != getegid()) {
+        [[maybe_unused]] const int ignored = fchown(fd, original.st_uid, original.st_gid);
     }
-
-    // Gives the new file the owner and mode of the one it replaces. The owner is best
-    // effort (only root may give a file away); it goes first because chown clears the
-    // set-user-ID and set-group-ID bits.
-    int CopyOwnerAndMode(const struct stat& original) noexcept {
-        if (original.st_uid != geteuid() || original.st_gid != getegid()) {
-            [[maybe_unused]] const int ignored =
-                fchown(fd_.get(), original.st_uid, original.st_gid);
-        }
-        return fchmod(fd_.get(), original.st_mode & 07777) == 0 ? 0 : errno;
-    }
-
-    int WriteAndFlush(std::string_view content) noexcept {
-        if (const int reason = WriteFully(fd_.get(), content)) return reason;
-        if (fsync(fd_.get()) != 0) return errno;
-        return fd_.CloseChecked();
-    }
-
-    int RenameOver(const std::filesystem::path& target) noexcept {
-        if (rename(path_.c_str(), target.c_str()) != 0) return errno;
-        path_.clear();
-        return 0;
-    }
-
-    void Remove() noexcept {
-        if (!path_.empty()) unlink(path_.c_str());
-        path_.clear();
-    }
-
-private:
-    UniqueFd fd_;
-    std::filesystem::path path_;
-};
+    return fchmod(fd, original.st_mode & 07777) == 0 ? 0 : errno;
+}
 
 // The rename is only durable once the directory entry is on disk. A failure here is
 // not reported: the new content is already in place and visible to every reader.
@@ -301,30 +245,62 @@ int RewriteInPlace(int fd, std::string_view content) noexcept {
     return fsync(fd) == 0 ? 0 : errno;
 }
 
-// Puts `content` into `target` (a resolved path; a regular file or nothing) through a
-// temporary file and a rename. `opened` is the target, open for writing, when it
-// exists: where the directory refuses the temporary file or the rename, the target is
-// rewritten in place through it. 0 or the reason.
+// The file being replaced: open for writing, with its status, when it exists.
+struct ReplacedFile {
+    const UniqueFd& file;
+    const std::optional<struct stat>& status;
+
+    bool valid() const noexcept { return file.valid(); }
+};
+
+// The POSIX operations of a replacement through a temporary file.
+struct ReplacementSteps {
+    using File = UniqueFd;
+
+    static int SizeLimitReason(std::size_t size) noexcept { return FileSizeLimitReason(size); }
+
+    // Mode 0666 lets the kernel apply the umask (and a default ACL) as for any new file.
+    static int CreateNew(const std::filesystem::path& path, UniqueFd& file) noexcept {
+        const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd < 0) return errno;
+        file.reset(fd);
+        return 0;
+    }
+
+    // The new file takes the owner and mode of the one it replaces before it is written.
+    static int Fill(UniqueFd& file, std::string_view content,
+                    const ReplacedFile& replaced) noexcept {
+        if (replaced.status) {
+            if (const int reason = CopyOwnerAndMode(file.get(), *replaced.status)) return reason;
+        }
+        if (const int reason = WriteFully(file.get(), content)) return reason;
+        if (fsync(file.get()) != 0) return errno;
+        return file.CloseChecked();
+    }
+
+    static int RenameOver(const std::filesystem::path& temporary,
+                          const std::filesystem::path& target,
+                          const ReplacedFile& /*replaced*/) noexcept {
+        if (rename(temporary.c_str(), target.c_str()) != 0) return errno;
+        FlushDirectory(DirectoryOf(target));
+        return 0;
+    }
+
+    static void RemoveTemporary(UniqueFd& /*file*/, const std::filesystem::path& path) noexcept {
+        unlink(path.c_str());
+    }
+
+    static int Rewrite(const ReplacedFile& replaced, std::string_view content) noexcept {
+        return RewriteInPlace(replaced.file.get(), content);
+    }
+};
+
+// Puts `content` into `target` (a resolved path; a regular file or nothing); `opened`
+// and `existing` are the target and its status when it exists. 0 or the reason.
 int WriteTarget(const std::filesystem::path& target, std::string_view content,
                 const UniqueFd& opened, const std::optional<struct stat>& existing) {
-    if (const int reason = FileSizeLimitReason(content.size())) return reason;
-    RemoveOrphanedTemporaries(target);
-    TemporaryFile temporary;
-    int refusal = temporary.Create(target);
-    if (refusal == 0) {
-        if (existing) {
-            if (const int reason = temporary.CopyOwnerAndMode(*existing)) return reason;
-        }
-        if (const int reason = temporary.WriteAndFlush(content)) return reason;
-        refusal = temporary.RenameOver(target);
-        if (refusal == 0) {
-            FlushDirectory(DirectoryOf(target));
-            return 0;
-        }
-        temporary.Remove();
-    }
-    if (!DirectoryRefuses(refusal) || !opened.valid()) return refusal;
-    return RewriteInPlace(opened.get(), content);
+    const ReplacedFile replaced{opened, existing};
+    return detail::WriteThroughTemporary<ReplacementSteps>(target, content, replaced);
 }
 
 }  // namespace

@@ -21,7 +21,6 @@ using detail::CheckedTarget;
 using detail::DirectoryOf;
 using detail::FileNameReason;
 using detail::FollowLinks;
-using detail::RemoveOrphanedTemporaries;
 using detail::TargetKindReason;
 using detail::TemporaryNameFor;
 
@@ -31,7 +30,6 @@ constexpr std::string_view kCannotRead = "cannot read";
 constexpr std::string_view kCannotWrite = "cannot write";
 constexpr std::string_view kCannotLock = "cannot lock";
 
-constexpr int kMaxTemporaryAttempts = 100;
 // Another program (a virus scanner, an indexer, a reader without FILE_SHARE_DELETE)
 // may hold the target open for a moment, which makes the rename fail; it is tried
 // again for about a second.
@@ -197,70 +195,15 @@ bool ProcessRuns(DWORD pid) noexcept {
     return running;
 }
 
-// The temporary file of one replacement; removed on destruction unless it has been
-// renamed over the target.
-class TemporaryFile {
-public:
-    TemporaryFile() = default;
-    ~TemporaryFile() { Remove(); }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    // A new file inherits the directory's access rights, as a new file would.
-    int Create(const std::filesystem::path& target) {
-        for (int attempt = 0; attempt < kMaxTemporaryAttempts; ++attempt) {
-            std::filesystem::path candidate = TemporaryNameFor(target);
-            const HANDLE file = CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr,
-                                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file != INVALID_HANDLE_VALUE) {
-                file_.reset(file);
-                path_ = std::move(candidate);
-                return 0;
-            }
-            if (GetLastError() != ERROR_FILE_EXISTS) return LastErrno();
-        }
-        return EEXIST;
-    }
-
-    int WriteAndFlush(std::string_view content) noexcept {
-        if (const int reason = WriteFully(file_.get(), content)) return reason;
-        if (!FlushFileBuffers(file_.get())) return LastErrno();
-        return file_.CloseChecked();
-    }
-
-    // The new file takes the attributes of the one it replaces (hidden, archive...),
-    // except read-only, which a replaced file never has.
-    void CopyAttributes(const std::filesystem::path& original) noexcept {
-        const DWORD attributes = GetFileAttributesW(original.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) return;
-        SetFileAttributesW(path_.c_str(),
-                           attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-    }
-
-    // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on disk.
-    int RenameOver(const std::filesystem::path& target) noexcept {
-        constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-        for (int attempt = 1;; ++attempt) {
-            if (MoveFileExW(path_.c_str(), target.c_str(), kFlags)) break;
-            const DWORD error = GetLastError();
-            const bool heldOpen = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
-            if (!heldOpen || attempt == kMaxRenameAttempts) return ErrnoOf(error);
-            Sleep(kRenameRetryMs);
-        }
-        path_.clear();
-        return 0;
-    }
-
-    void Remove() noexcept {
-        file_.reset();
-        if (!path_.empty()) DeleteFileW(path_.c_str());
-        path_.clear();
-    }
-
-private:
-    UniqueHandle file_;
-    std::filesystem::path path_;
-};
+// Gives the new file `temporary` the attributes of the one it replaces (hidden,
+// archive...), except read-only, which a replaced file never has.
+void CopyAttributes(const std::filesystem::path& original,
+                    const std::filesystem::path& temporary) noexcept {
+    const DWORD attributes = GetFileAttributesW(original.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    SetFileAttributesW(temporary.c_str(),
+                       attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
+}
 
 // Rewrites the open file with `content` where it stands, under an exclusive lock that
 // keeps readers out until it is whole.
@@ -273,24 +216,62 @@ int RewriteInPlace(HANDLE file, std::string_view content) noexcept {
     return FlushFileBuffers(file) ? 0 : LastErrno();
 }
 
-// Puts `content` into `target` (resolved; a regular file or nothing) through a
-// temporary file and a rename. `opened` is the target, open for writing, when it
-// exists: where the directory refuses the temporary file, the target is rewritten in
-// place through it; otherwise it is closed before the rename, which an open target
-// would refuse. 0 or the reason.
+// The Win32 operations of a replacement through a temporary file. The replaced file,
+// open for writing when it exists, is closed before the rename, which an open target
+// would refuse.
+struct ReplacementSteps {
+    using File = UniqueHandle;
+
+    // Windows has no file-size limit of the process.
+    static int SizeLimitReason(std::size_t /*size*/) noexcept { return 0; }
+
+    // A new file inherits the directory's access rights, as a new file would.
+    static int CreateNew(const std::filesystem::path& path, UniqueHandle& file) noexcept {
+        const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                           FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (created == INVALID_HANDLE_VALUE) return LastErrno();
+        file.reset(created);
+        return 0;
+    }
+
+    static int Fill(UniqueHandle& file, std::string_view content,
+                    UniqueHandle& /*replaced*/) noexcept {
+        if (const int reason = WriteFully(file.get(), content)) return reason;
+        if (!FlushFileBuffers(file.get())) return LastErrno();
+        return file.CloseChecked();
+    }
+
+    // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on disk.
+    static int RenameOver(const std::filesystem::path& temporary,
+                          const std::filesystem::path& target, UniqueHandle& replaced) noexcept {
+        if (replaced.valid()) CopyAttributes(target, temporary);
+        replaced.reset();
+        constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+        for (int attempt = 1;; ++attempt) {
+            if (MoveFileExW(temporary.c_str(), target.c_str(), kFlags)) return 0;
+            const DWORD error = GetLastError();
+            const bool heldOpen = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+            if (!heldOpen || attempt == kMaxRenameAttempts) return ErrnoOf(error);
+            Sleep(kRenameRetryMs);
+        }
+    }
+
+    // Closed first: an open file cannot be deleted.
+    static void RemoveTemporary(UniqueHandle& file, const std::filesystem::path& path) noexcept {
+        file.reset();
+        DeleteFileW(path.c_str());
+    }
+
+    static int Rewrite(UniqueHandle& replaced, std::string_view content) noexcept {
+        return RewriteInPlace(replaced.get(), content);
+    }
+};
+
+// Puts `content` into `target` (resolved; a regular file or nothing); `opened` is the
+// target, open for writing, when it exists. 0 or the reason.
 int WriteTarget(const std::filesystem::path& target, std::string_view content,
                 UniqueHandle& opened) {
-    RemoveOrphanedTemporaries(target);
-    TemporaryFile temporary;
-    const int refusal = temporary.Create(target);
-    if (refusal == 0) {
-        if (const int reason = temporary.WriteAndFlush(content)) return reason;
-        if (opened.valid()) temporary.CopyAttributes(target);
-        opened.reset();
-        return temporary.RenameOver(target);
-    }
-    if (refusal != EACCES || !opened.valid()) return refusal;
-    return RewriteInPlace(opened.get(), content);
+    return detail::WriteThroughTemporary<ReplacementSteps>(target, content, opened);
 }
 
 // 0 when a new file can be made in `directory`: tried with a temporary file of ours,

@@ -3,10 +3,12 @@
 // FileContent_win32.cpp supply for them. Internal to k4file.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace platform::detail {
 
@@ -16,6 +18,13 @@ using NativeNameView = std::basic_string_view<std::filesystem::path::value_type>
 // Part of the target's name kept in the name of a temporary or lock file beside it, so
 // that the name with its prefix and suffix stays below the system's limit.
 inline constexpr std::size_t kMaxTargetNameKept = 200;
+inline constexpr int kMaxTemporaryAttempts = 100;
+
+// The reasons for which a directory refuses a new entry or a rename while a file in it
+// may still be writable.
+inline bool DirectoryRefuses(int reason) noexcept {
+    return reason == EACCES || reason == EPERM;
+}
 
 // ---- portable (FileContent.cpp) ----
 
@@ -40,6 +49,78 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& target);
 // killed between creating and renaming them: those whose writer has exited. Best
 // effort: what cannot be listed or removed stays.
 void RemoveOrphanedTemporaries(const std::filesystem::path& target) noexcept;
+
+// The temporary file of one replacement; removed on destruction unless it has been
+// renamed over the target. `Steps` are the system's file operations (see
+// WriteThroughTemporary).
+template <class Steps>
+class TemporaryFile {
+public:
+    TemporaryFile() = default;
+    ~TemporaryFile() { Remove(); }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    int Create(const std::filesystem::path& target) {
+        for (int attempt = 0; attempt < kMaxTemporaryAttempts; ++attempt) {
+            std::filesystem::path candidate = TemporaryNameFor(target);
+            const int reason = Steps::CreateNew(candidate, file_);
+            if (reason == 0) {
+                path_ = std::move(candidate);
+                return 0;
+            }
+            if (reason != EEXIST) return reason;
+        }
+        return EEXIST;
+    }
+
+    template <class Target>
+    int Fill(std::string_view content, Target& replaced) {
+        return Steps::Fill(file_, content, replaced);
+    }
+
+    template <class Target>
+    int RenameOver(const std::filesystem::path& target, Target& replaced) {
+        if (const int reason = Steps::RenameOver(path_, target, replaced)) return reason;
+        path_.clear();
+        return 0;
+    }
+
+    void Remove() noexcept {
+        if (!path_.empty()) Steps::RemoveTemporary(file_, path_);
+        path_.clear();
+    }
+
+private:
+    typename Steps::File file_;
+    std::filesystem::path path_;
+};
+
+// Puts `content` into `target` (resolved; a regular file or nothing) through a
+// temporary file and a rename. `replaced` is the target, open for writing, when it
+// exists: where the directory refuses the temporary file or the rename, the target is
+// rewritten in place through it. 0 or the reason.
+//
+// `Steps` supplies: File (the owner of a handle); SizeLimitReason(size);
+// CreateNew(path, File&), EEXIST when the name is taken; Fill(File&, content, replaced),
+// which writes, flushes and closes; RenameOver(temporary, target, replaced);
+// RemoveTemporary(File&, path); Rewrite(replaced, content).
+template <class Steps, class Target>
+int WriteThroughTemporary(const std::filesystem::path& target, std::string_view content,
+                          Target& replaced) {
+    if (const int reason = Steps::SizeLimitReason(content.size())) return reason;
+    RemoveOrphanedTemporaries(target);
+    TemporaryFile<Steps> temporary;
+    int refusal = temporary.Create(target);
+    if (refusal == 0) {
+        if (const int reason = temporary.Fill(content, replaced)) return reason;
+        refusal = temporary.RenameOver(target, replaced);
+        if (refusal == 0) return 0;
+        temporary.Remove();
+    }
+    if (!DirectoryRefuses(refusal) || !replaced.valid()) return refusal;
+    return Steps::Rewrite(replaced, content);
+}
 
 // ---- supplied by each system's file ----
 
