@@ -28,12 +28,12 @@ using detail::CheckedTarget;
 using detail::DirectoryOf;
 using detail::DirectoryRefuses;
 using detail::FileNameReason;
+using detail::kCannotLock;
+using detail::kCannotRead;
+using detail::kCannotWrite;
 
 namespace {
 
-constexpr std::string_view kCannotRead = "cannot read";
-constexpr std::string_view kCannotWrite = "cannot write";
-constexpr std::string_view kCannotLock = "cannot lock";
 constexpr std::string_view kCannotFollowLink = "cannot follow the link";
 
 // The same bound as the kernel's when it resolves a path.

@@ -21,14 +21,13 @@ using detail::CheckedTarget;
 using detail::DirectoryOf;
 using detail::FileNameReason;
 using detail::FollowLinks;
+using detail::kCannotLock;
+using detail::kCannotRead;
+using detail::kCannotWrite;
 using detail::TargetKindReason;
 using detail::TemporaryNameFor;
 
 namespace {
-
-constexpr std::string_view kCannotRead = "cannot read";
-constexpr std::string_view kCannotWrite = "cannot write";
-constexpr std::string_view kCannotLock = "cannot lock";
 
 // Another program (a virus scanner, an indexer, a reader without FILE_SHARE_DELETE)
 // may hold the target open for a moment, which makes the rename fail; it is tried
@@ -36,7 +35,6 @@ constexpr std::string_view kCannotLock = "cannot lock";
 constexpr int kMaxRenameAttempts = 50;
 constexpr DWORD kRenameRetryMs = 20;
 constexpr DWORD kReadChunkSize = 64 * 1024;
-constexpr std::wstring_view kTemporaryInfix = L".tmp-";
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The errno value of a Win32 error, for FileError and for callers that test errno.

@@ -15,6 +15,11 @@ namespace platform::detail {
 using NativeName = std::filesystem::path::string_type;
 using NativeNameView = std::basic_string_view<std::filesystem::path::value_type>;
 
+// The actions that FileError names.
+inline constexpr std::string_view kCannotRead = "cannot read";
+inline constexpr std::string_view kCannotWrite = "cannot write";
+inline constexpr std::string_view kCannotLock = "cannot lock";
+
 // Part of the target's name kept in the name of a temporary or lock file beside it, so
 // that the name with its prefix and suffix stays below the system's limit.
 inline constexpr std::size_t kMaxTargetNameKept = 200;
