@@ -131,6 +131,34 @@ if(K4_HELP2MAN AND K4_ENV)
     install(FILES ${k4_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
 endif()
 
+# ---- Bash completion of every program's options, and of the control's property and
+# method names for k4ctl, made from the programs' own --help and --describe.
+find_program(K4_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(K4_PYTHON3)
+    set(k4_completion_tool ${PROJECT_SOURCE_DIR}/dist/completion/make_completion.py)
+    set(k4_completion_common ${PROJECT_SOURCE_DIR}/dist/completion/vekk4.bash)
+    foreach(program IN LISTS k4_programs)
+        if(NOT TARGET ${program})
+            continue()
+        endif()
+        set(completion ${PROJECT_BINARY_DIR}/completion/${program})
+        set(describe)
+        if(program STREQUAL "k4ctl")
+            set(describe --describe)
+        endif()
+        add_custom_command(OUTPUT ${completion}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/completion
+            COMMAND ${K4_PYTHON3} ${k4_completion_tool} $<TARGET_FILE:${program}>
+                    ${k4_completion_common} ${completion} ${describe}
+            DEPENDS ${program} ${k4_completion_tool} ${k4_completion_common}
+            COMMENT "Bash completion of ${program}" VERBATIM)
+        list(APPEND k4_completions ${completion})
+    endforeach()
+    add_custom_target(bash_completions ALL DEPENDS ${k4_completions})
+    install(FILES ${k4_completions} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+            COMPONENT runtime)
+endif()
+
 # ---- Desktop integration of k4tool and the udev rule example.
 set(K4_APP_ID com.example.vekk4.k4tool)
 if(TARGET k4tool)
