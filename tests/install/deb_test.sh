@@ -73,24 +73,30 @@ grep -q "^ VekK4InitComm@Base $version" "$scratch/lib.ctrl" || fail "no symbols 
 grep -q "activate-noawait ldconfig" "$scratch/lib.ctrl" || fail "no ldconfig trigger"
 
 # ---- Maintainer scripts: machine-wide registration; nothing left after a purge.
-control_file() {
-    local text
-    text=$(dpkg-deb --ctrl-tarfile "$(deb "$1")" | tar -xO "./$2")
-    echo "$text"
-}
+control_file() { dpkg-deb --ctrl-tarfile "$(deb "$1")" | tar -xO "./$2"; }
 module=/$lib/vekk4/libXVekK4.so
-control_file vekk4 postinst | grep -q "k4regsvr --machine -s $module" ||
+grep -q "k4regsvr --machine -s $module" <<<"$(control_file vekk4 postinst)" ||
     fail "postinst does not register the control"
-control_file vekk4 prerm | grep -q "k4regsvr --machine -u -s $module" ||
+grep -q "k4regsvr --machine -u -s $module" <<<"$(control_file vekk4 prerm)" ||
     fail "prerm does not unregister the control"
-control_file vekk4 postrm | grep -q "rm -rf /var/lib/vekk4" || fail "postrm purge keeps the registry"
-control_file python3-xvekk4 prerm | grep -q py3clean || fail "no py3clean in python3-xvekk4's prerm"
+grep -q "rm -rf /var/lib/vekk4" <<<"$(control_file vekk4 postrm)" || fail "postrm purge keeps the registry"
+grep -q py3clean <<<"$(control_file python3-xvekk4 prerm)" || fail "no py3clean in python3-xvekk4's prerm"
 
 # ---- The unpacked packages at work in a temporary root.
 root=$scratch/root
 for package in libvekk4comm1 libvekk4comm-dev vekk4 python3-xvekk4; do
     dpkg-deb -x "$(deb "$package")" "$root"
 done
+# Hardening: every binary binds now, has a read-only relocation table and calls the
+# fortified functions of the C library (the checked _chk variants).
+for binary in "$root"/usr/bin/* "$root/$lib"/libVekK4Comm.so.1 "$root/$lib/vekk4/libXVekK4.so" \
+              "$root"/usr/lib/python3/dist-packages/xvekk4/_xvekk4.*.so; do
+    dynamic=$(readelf -dW "$binary")
+    grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$binary does not bind now"
+    grep -q GNU_RELRO <<<"$(readelf -lW "$binary")" || fail "$binary has no RELRO"
+    grep -q '_chk@' <<<"$(readelf --dyn-syms -W "$binary")" || fail "$binary is not fortified"
+done
+
 export VEKK4_PORTS=$scratch/ports XDG_CONFIG_HOME=$scratch/config
 export LD_LIBRARY_PATH=$root/$lib  # what ld.so.conf gives the installed library
 "$root/usr/bin/k4sim" --link COM1 --model-name RM-K4C > "$scratch/device" &
@@ -115,7 +121,7 @@ mkdir -p "$consumer/debian" "$consumer/pkg/DEBIAN" "$consumer/pkg/usr/bin"
 cc -o "$consumer/pkg/usr/bin/vekk4-consumer" "$here/pkgconfig-consumer/consumer.c" \
     -I"$root/usr/include" $(PKG_CONFIG_SYSROOT_DIR=$root PKG_CONFIG_LIBDIR=$root/$lib/pkgconfig \
                             pkg-config --cflags --libs vekk4comm)
-"$consumer/pkg/usr/bin/vekk4-consumer" | grep -q "model name RM-K4C" || fail "the consumer"
+grep -q "model name RM-K4C" <<<"$("$consumer/pkg/usr/bin/vekk4-consumer")" || fail "the consumer"
 grep -q -- "-I" <<<"$(PKG_CONFIG_LIBDIR=$root/$lib/pkgconfig pkg-config --cflags vekk4comm)" &&
     fail "the .pc file names an include directory"
 dpkg-deb -R "$(deb libvekk4comm1)" "$scratch/libvekk4comm1"
