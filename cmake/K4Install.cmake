@@ -56,8 +56,12 @@ set_target_properties(XVekK4 PROPERTIES INSTALL_RPATH "${k4_module_lib_path}")
 
 # ---- The Python package.
 if(TARGET _xvekk4)
+    # The control module where the install rules put it, and the libraries beside each
+    # other in the library directory, as a wheel holds them.
     k4_origin_path(k4_python_module_path ${K4_PYTHON_INSTALL_DIR}/xvekk4 ${K4_MODULE_DIR})
-    set_target_properties(_xvekk4 PROPERTIES INSTALL_RPATH "${k4_python_module_path}")
+    k4_origin_path(k4_python_lib_path ${K4_PYTHON_INSTALL_DIR}/xvekk4 ${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(_xvekk4 PROPERTIES
+        INSTALL_RPATH "${k4_python_module_path};${k4_python_lib_path}")
     install(TARGETS _xvekk4 LIBRARY DESTINATION ${K4_PYTHON_INSTALL_DIR}/xvekk4 COMPONENT runtime)
     install(FILES hosts/python/xvekk4/__init__.py DESTINATION ${K4_PYTHON_INSTALL_DIR}/xvekk4
             COMPONENT runtime)
