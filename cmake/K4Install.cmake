@@ -52,7 +52,9 @@ foreach(program IN LISTS k4_programs)
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
     endif()
 endforeach()
-set_target_properties(XVekK4 PROPERTIES INSTALL_RPATH "${k4_module_lib_path}")
+# The module finds VekK4Comm in the library directory, or beside it where both lie
+# together (a wheel of the Python package).
+set_target_properties(XVekK4 PROPERTIES INSTALL_RPATH "${k4_module_lib_path};$ORIGIN")
 
 # ---- The Python package.
 if(TARGET _xvekk4)
