@@ -28,6 +28,8 @@ install(FILES module/XVekK4Module.h module/ClassFactory.h DESTINATION ${K4_XVEKK
 file(GLOB k4_automation_headers ${PROJECT_SOURCE_DIR}/platform/automation/*.h)
 install(FILES ${k4_automation_headers} DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/platform/automation
         COMPONENT development)
+install(FILES platform/text/TextKind.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/platform/text
+        COMPONENT development)
 
 # ---- Programs: they find the libraries relative to themselves, wherever the prefix lies.
 # "$ORIGIN/" followed by the way from the installed directory `from` to `to`.
@@ -67,6 +69,19 @@ if(TARGET _xvekk4)
     install(TARGETS _xvekk4 LIBRARY DESTINATION ${K4_PYTHON_INSTALL_DIR}/xvekk4 COMPONENT runtime)
     install(FILES hosts/python/xvekk4/__init__.py DESTINATION ${K4_PYTHON_INSTALL_DIR}/xvekk4
             COMPONENT runtime)
+    install(FILES $<TARGET_FILE_DIR:_xvekk4>/__init__.pyi $<TARGET_FILE_DIR:_xvekk4>/py.typed
+            DESTINATION ${K4_PYTHON_INSTALL_DIR}/xvekk4 COMPONENT runtime)
+    # What the wheel of `pip install .` holds (hosts/python/packaging): the package, and
+    # the libraries it links as the wheel's data in <prefix>/lib, where the extension's
+    # run path finds them from lib/python3.X/site-packages/xvekk4. Not part of a normal
+    # install.
+    install(TARGETS _xvekk4 LIBRARY DESTINATION package/xvekk4 COMPONENT python-wheel
+            EXCLUDE_FROM_ALL)
+    install(FILES hosts/python/xvekk4/__init__.py $<TARGET_FILE_DIR:_xvekk4>/__init__.pyi
+                  $<TARGET_FILE_DIR:_xvekk4>/py.typed
+            DESTINATION package/xvekk4 COMPONENT python-wheel EXCLUDE_FROM_ALL)
+    install(TARGETS VekK4Comm XVekK4 LIBRARY DESTINATION data/lib NAMELINK_SKIP
+            COMPONENT python-wheel EXCLUDE_FROM_ALL)
 endif()
 
 # ---- CMake package and pkg-config.

@@ -1,16 +1,15 @@
 #include "comm/WireTrace.h"
 
-#include <fcntl.h>
 #include <time.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
 #include "platform/automation/TextEscape.h"
+#include "platform/file/FileContent.h"
 
 namespace vekk4 {
 namespace {
@@ -18,13 +17,9 @@ namespace {
 WireTrace* OpenFromEnvironment() noexcept {
     const char* path = std::getenv("VEKK4_TRACE");
     if (path == nullptr || *path == '\0') return nullptr;
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd < 0) {
-        std::fprintf(stderr, "VekK4Comm: cannot open the trace file %s: %s\n", path,
-                     std::strerror(errno));
-        return nullptr;
-    }
-    static WireTrace trace(fd);  // lives, and keeps its descriptor, for the process
+    const int fd = WireTrace::OpenFile(path);
+    if (fd < 0) return nullptr;
+    static WireTrace trace(fd, path);  // lives, and keeps its descriptor, for the process
     return &trace;
 }
 
@@ -33,6 +28,15 @@ WireTrace* OpenFromEnvironment() noexcept {
 WireTrace* WireTrace::Get() noexcept {
     static WireTrace* const trace = OpenFromEnvironment();
     return trace;
+}
+
+int WireTrace::OpenFile(const char* path) noexcept {
+    try {
+        return platform::OpenForAppending(path);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "VekK4Comm: no wire trace: %s\n", error.what());
+    }
+    return -1;
 }
 
 std::uint64_t WireTrace::NowMicros() noexcept {
@@ -76,14 +80,21 @@ void WireTrace::Received(int portNumber, std::string_view bytes,
 
 void WireTrace::Write(std::uint64_t micros, int portNumber, std::string_view direction,
                       std::string_view bytes) noexcept {
+    if (failed_.load(std::memory_order_relaxed)) return;
     try {
         const std::string entry = FormatEntry(micros, portNumber, direction, bytes) + '\n';
         // One write per entry: appends of several writers do not interleave within it.
-        // A failed trace write must not change the exchange, so its result is not used.
-        [[maybe_unused]] const ssize_t written = ::write(fd_, entry.data(), entry.size());
+        // A failed trace write must not change the exchange: the trace stops instead.
+        if (const int reason = platform::AppendWhole(fd_, entry)) StopAfter(reason);
     } catch (...) {
         // Out of memory: the entry is lost, the exchange goes on.
     }
+}
+
+void WireTrace::StopAfter(int reason) noexcept {
+    if (failed_.exchange(true)) return;
+    std::fprintf(stderr, "VekK4Comm: cannot write the trace file %s: %s; the trace stops here\n",
+                 name_.c_str(), std::strerror(reason));
 }
 
 void ReceivedRun::Add(std::uint8_t byte) {

@@ -8,8 +8,10 @@
 #include "camif/OptionTables.h"
 #include "control/XVekK4Guids.h"
 #include "control/XVekK4TypeLib.h"
+#include "platform/automation/TextEscape.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/serial/PortDiagnosis.h"
 
 namespace xvekk4 {
 namespace {
@@ -64,14 +66,14 @@ CXVekCamCtrl::CXVekCamCtrl(automation::PromptService& prompts)
 }
 
 CXVekCamCtrl::~CXVekCamCtrl() {
-    // The pages' windows go first, while the control they reach still stands; the
-    // hooks then find no page.
-    windows_.reset();
+    // The hooks find no page from here on; the pages' windows go first, while the
+    // control they reach still stands.
     pages_ = {};
+    windows_.reset();
 }
 
 void CXVekCamCtrl::SetProgressWindowFactory(ProgressWindowFactory factory) {
-    if (!factory) factory = [] { return std::make_unique<HeadlessProgressWindow>(); };
+    if (!factory) factory = [this] { return HeadlessProgress(); };
     progressWindowFactory_ = std::move(factory);
 }
 
@@ -311,6 +313,15 @@ int CXVekCamCtrl::RaiseOn(const ResultError& error, int result, std::string_view
     return result;
 }
 
+void CXVekCamCtrl::RaiseCameraNotFound() const {
+    // The port is closed again by now, so the look finds other holders only.
+    const std::string cause =
+        platform::serial::DescribePortDiagnosis(ComPort, platform::serial::DiagnosePort(ComPort));
+    ThrowError(kCtlEDeviceIoError,
+               resources::FormatString(StringId::kCameraNotFound, std::to_string(ComPort)) + "\n" +
+                   automation::EscapeControlCharacters(cause));
+}
+
 std::int16_t CXVekCamCtrl::ReportInvalidArgument(StringId message) {
     FireError(kCtlEInvalidPropertyValue, resources::LoadString(message));
     return VEKK4_INVALID_ARGUMENT;
@@ -329,8 +340,7 @@ void CXVekCamCtrl::SetComPort(std::int16_t port) {
     // The port stays recorded when the camera does not answer. The text names the
     // port recorded: a handler of ComPortChanged may have switched to another one, and
     // then that port's result is the one reported.
-    if (Connect(port) != 0)
-        Raise(kCtlEDeviceIoError, StringId::kCameraNotFound, std::to_string(ComPort));
+    if (Connect(port) != 0) RaiseCameraNotFound();
     SetModifiedFlag();
 }
 
@@ -472,6 +482,10 @@ std::int16_t CXVekCamCtrl::GetValidOption(const camif::OptionTable& options, std
     return 0;
 }
 
+std::unique_ptr<ProgressWindow> CXVekCamCtrl::HeadlessProgress() {
+    return std::make_unique<HeadlessProgressWindow>([this] { return prompts().CancelRequested(); });
+}
+
 std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
                                              std::int16_t doShowProgress) {
     if (!IsSearchablePortRange(firstPort, lastPort)) {
@@ -480,7 +494,7 @@ std::int32_t CXVekCamCtrl::AutoSearchComPort(std::int16_t firstPort, std::int16_
     }
     std::unique_ptr<ProgressWindow> window;
     if (doShowProgress != 0) window = progressWindowFactory_();
-    if (!window) window = std::make_unique<HeadlessProgressWindow>();
+    if (!window) window = HeadlessProgress();
     return SearchComPort(*this, firstPort, lastPort, *window);
 }
 
@@ -573,66 +587,85 @@ void CXVekCamCtrl::AboutBox() {
 
 // ---- Hooks.
 
+bool CXVekCamCtrl::PageWindowExists(ToolWindow window) const {
+    // Pages attached without windows have no window to wait for.
+    return !windows_ || windows_->Frame(static_cast<std::size_t>(window)).WindowExists();
+}
+
+CameraControlPageView* CXVekCamCtrl::CameraControlPage() const {
+    return PageWindowExists(ToolWindow::kCameraControl) ? pages_.cameraControl : nullptr;
+}
+
+CommunicationPageView* CXVekCamCtrl::CommunicationPage() const {
+    return PageWindowExists(ToolWindow::kCommunication) ? pages_.communication : nullptr;
+}
+
+AboutPageView* CXVekCamCtrl::AboutPage() const {
+    return PageWindowExists(ToolWindow::kAbout) ? pages_.about : nullptr;
+}
+
 void CXVekCamCtrl::OnOnlineStatusChanged(int online) {
-    if (pages_.communication) pages_.communication->ShowOnlineState(online != 0);
+    if (auto* page = CommunicationPage()) page->ShowOnlineState(online != 0);
     FireEvent(event::kOnlineStatusChanged);
-    if (pages_.cameraControl) pages_.cameraControl->ShowOnlineState(online != 0);
-    if (pages_.about) pages_.about->ShowOnlineState(online != 0);
+    if (auto* page = CameraControlPage()) page->ShowOnlineState(online != 0);
+    if (auto* page = AboutPage()) page->ShowOnlineState(online != 0);
 }
 
 void CXVekCamCtrl::OnSynchronizedStatusChanged(int synchronized) {
     CCamIf::OnSynchronizedStatusChanged(synchronized);
-    if (pages_.communication) pages_.communication->ShowSynchronizedStatus(synchronized != 0);
+    if (auto* page = CommunicationPage()) page->ShowSynchronizedStatus(synchronized != 0);
     FireEvent(event::kSynchronizedStatusChanged);
 }
 
 void CXVekCamCtrl::OnSendingToCamStatusChanged(int sending) {
     CCamIf::OnSendingToCamStatusChanged(sending);
     // The activity indicator follows only while its window is shown.
-    if (pages_.communication && ShowFlag(ToolWindow::kCommunication)) {
-        pages_.communication->ShowSendingStatus(sending != 0);
+    CommunicationPageView* communication = CommunicationPage();
+    if (communication && ShowFlag(ToolWindow::kCommunication)) {
+        communication->ShowSendingStatus(sending != 0);
     }
     FireEvent(event::kSendingToCamStatusChanged);
 }
 
 void CXVekCamCtrl::OnReceiveFromCamStatusChanged(int receiving) {
     CCamIf::OnReceiveFromCamStatusChanged(receiving);
-    if (pages_.communication && ShowFlag(ToolWindow::kCommunication)) {
-        pages_.communication->ShowReceivingStatus(receiving != 0);
+    CommunicationPageView* communication = CommunicationPage();
+    if (communication && ShowFlag(ToolWindow::kCommunication)) {
+        communication->ShowReceivingStatus(receiving != 0);
     }
     FireEvent(event::kReceiveFromCamStatusChanged);
 }
 
 void CXVekCamCtrl::OnComPortChanged() {
-    if (pages_.communication) pages_.communication->ShowComPort(ComPort);
+    if (auto* page = CommunicationPage()) page->ShowComPort(ComPort);
     FireEvent(event::kComPortChanged);
 }
 
 void CXVekCamCtrl::AnnounceSetting(CameraSetting setting) {
     const SettingAnnouncement& announcement = AnnouncementOf(setting);
-    if (pages_.cameraControl) announcement.updatePage(*pages_.cameraControl, *this);
+    if (auto* page = CameraControlPage()) announcement.updatePage(*page, *this);
     FireEvent(announcement.event);
 }
 
 void CXVekCamCtrl::OnUserIDChanged() {
-    if (pages_.about) pages_.about->ShowUserID(UserID);
+    if (auto* page = AboutPage()) page->ShowUserID(UserID);
     FireEvent(event::kUserIDChanged);
 }
 
 void CXVekCamCtrl::OnCameraIDChanged() {
-    if (pages_.about) pages_.about->ShowCameraID(CameraID);
+    if (auto* page = AboutPage()) page->ShowCameraID(CameraID);
 }
 
 void CXVekCamCtrl::OnModelNameChanged() {
-    if (pages_.about) pages_.about->ShowModelName(ModelName);
+    if (auto* page = AboutPage()) page->ShowModelName(ModelName);
 }
 
 void CXVekCamCtrl::OnEEPROMCurrentAreaChanged() {
-    if (pages_.communication) pages_.communication->ShowEEPROMCurrentArea(EEPROMCurrentArea);
+    if (auto* page = CommunicationPage()) page->ShowEEPROMCurrentArea(EEPROMCurrentArea);
 }
 
 void CXVekCamCtrl::OnControlToolMessage(std::string text) {
-    if (pages_.communication) pages_.communication->AddControlToolMessage(std::move(text));
+    if (auto* page = CommunicationPage()) page->AddControlToolMessage(std::move(text));
 }
 
 }  // namespace xvekk4

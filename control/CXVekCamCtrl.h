@@ -53,7 +53,9 @@ public:
     using CCamIf::Connect;
     using CCamIf::Disconnect;
 
-    // The pages that the tool windows attach while their windows exist.
+    // Pages without tool windows, updated as long as they stay attached. The pages of
+    // the control's own tool windows (AttachWindows) are updated only while their
+    // windows exist.
     void AttachPages(ToolWindowPages pages) noexcept { pages_ = pages; }
     // Makes the windows of AutoSearchComPort's progress display; without one, the
     // display is headless.
@@ -180,6 +182,9 @@ private:
                             std::string_view argument = {}) const;
     // Raises `error` when `result` is its code; otherwise hands the result back.
     int RaiseOn(const ResultError& error, int result, std::string_view argument = {}) const;
+    // Raises the failed connect of ComPort, with a line that names the cause as the
+    // platform sees it (held by another program, no such device, no permission).
+    [[noreturn]] void RaiseCameraNotFound() const;
     // Fires the stock Error event for an invalid argument of a method and gives
     // VEKK4_INVALID_ARGUMENT.
     std::int16_t ReportInvalidArgument(resources::StringId message);
@@ -206,6 +211,8 @@ private:
                                 TextOut& text);
     std::int32_t AutoSearchComPort(std::int16_t firstPort, std::int16_t lastPort,
                                    std::int16_t doShowProgress);
+    // The search's window without display, cancelled through the prompt service.
+    std::unique_ptr<ProgressWindow> HeadlessProgress();
     std::int16_t GetMainWindowDefaultPosition(I2Out& x, I2Out& y);
     std::int16_t SetMainWindowDefaultPosition(std::int16_t x, std::int16_t y);
     std::int16_t WriteAllToFile(const std::string& fileName);
@@ -221,6 +228,11 @@ private:
 
     // ---- Hooks.
     void AnnounceSetting(CameraSetting setting);
+    // The display operations of a page while its window exists; null otherwise.
+    bool PageWindowExists(ToolWindow window) const;
+    CameraControlPageView* CameraControlPage() const;
+    CommunicationPageView* CommunicationPage() const;
+    AboutPageView* AboutPage() const;
 
     std::array<bool, kToolWindowCount> showFlags_{};
     bool applied_ = false;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 class CCamIf;
 
@@ -58,17 +59,23 @@ public:
 
 using ProgressWindowFactory = std::function<std::unique_ptr<ProgressWindow>()>;
 
-// A progress window that shows nothing and is never cancelled: the search without
-// progress display, and hosts without windows.
+// A progress window that shows nothing: the search without progress display, and
+// hosts without windows. It is cancelled when `cancelRequested` says so (the host's
+// own means, such as Ctrl-C), else never.
 class HeadlessProgressWindow final : public ProgressWindow {
 public:
+    explicit HeadlessProgressWindow(std::function<bool()> cancelRequested = nullptr)
+        : cancelRequested_(std::move(cancelRequested)) {}
     void Create(int, int) override {}
     void ShowCancelButton(bool) override {}
     void DisableMainWindow() override {}
     void Step() override {}
     void SetStatusText(const std::string&) override {}
-    bool CancelRequested() override { return false; }
+    bool CancelRequested() override { return cancelRequested_ && cancelRequested_(); }
     void Destroy() override {}
+
+private:
+    std::function<bool()> cancelRequested_;
 };
 
 // Whether first..last is a range of ports that the search can try (within 1..16,

@@ -37,7 +37,8 @@ public:
     // control, such as a property page, which only a property frame creates).
     virtual automation::HResult CreateInstance(
         const ControlCreation& creation, std::unique_ptr<automation::ControlBase>& control) = 0;
-    // While locked, DllCanUnloadNow answers S_FALSE. Locks are counted.
+    // While locked, DllCanUnloadNow answers S_FALSE. Locks are counted; an unlock
+    // without a lock is ignored.
     virtual automation::HResult LockServer(bool lock) = 0;
 
 protected:

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "control/XVekK4Guids.h"
 #include "control/XVekK4TypeLib.h"
@@ -120,8 +122,15 @@ void RemoveClasses(RegistryTree& tree) {
 
 HResult RegisterServer(const RegistryFile& registry, const std::filesystem::path& module) {
     const HResult typeLibrary =
-        RunStep(registry, automation::kSelfRegETypeLib,
-                [&](RegistryTree& tree) { EnterTypeLibrary(tree, kTypeLibrary, module); });
+        RunStep(registry, automation::kSelfRegETypeLib, [&](RegistryTree& tree) {
+            // The classes must fit as well, or the type library would stay without them.
+            RegistryTree whole = tree;
+            EnterTypeLibrary(whole, kTypeLibrary, module);
+            EnterClasses(whole, kTypeLibrary, module);
+            if (!platform::registry::FitsRegistryFile(whole))
+                throw std::length_error("the registration would not fit the registry");
+            EnterTypeLibrary(tree, kTypeLibrary, module);
+        });
     if (automation::Failed(typeLibrary)) return typeLibrary;
     return RunStep(registry, automation::kSelfRegEClass,
                    [&](RegistryTree& tree) { EnterClasses(tree, kTypeLibrary, module); });

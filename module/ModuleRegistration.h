@@ -51,8 +51,9 @@ void EnterClasses(platform::registry::RegistryTree& tree,
 void RemoveClasses(platform::registry::RegistryTree& tree);
 
 // The two steps of registration, each one atomic update of `registry`: the type
-// library (failure: SELFREG_E_TYPELIB, and no class is touched), then the classes
-// (failure: SELFREG_E_CLASS). S_OK when both succeed.
+// library (failure: SELFREG_E_TYPELIB, and no class is touched; also when the classes
+// would not fit the registry after it), then the classes (failure: SELFREG_E_CLASS).
+// S_OK when both succeed.
 automation::HResult RegisterServer(const platform::registry::RegistryFile& registry,
                                    const std::filesystem::path& module);
 // The same for removal.

@@ -57,7 +57,15 @@ public:
     }
 
     HResult LockServer(bool lock) override {
-        serverLocks += lock ? 1 : -1;
+        if (lock) {
+            ++serverLocks;
+            return automation::kSOk;
+        }
+        // An unlock without its lock is ignored: a count below zero would cancel a
+        // later lock and let the module unload while that lock is held.
+        int held = serverLocks.load();
+        while (held > 0 && !serverLocks.compare_exchange_weak(held, held - 1)) {
+        }
         return automation::kSOk;
     }
 

@@ -116,9 +116,8 @@ enum class ValueForm { kNone, kNumber, kOptionalNumber, kText };
 struct FaultKind {
     std::string_view name;
     ValueForm form;
-    int min;
-    int max;
-    int defaultValue;  // of kOptionalNumber
+    FaultValueRange range;  // of a number
+    int defaultValue;       // of kOptionalNumber
     std::string_view spec;
     std::string_view help;
     FaultRule (*make)(int number, std::string text);
@@ -129,31 +128,54 @@ FaultRule Always(Fault fault) {
 }
 
 constexpr FaultKind kFaultKinds[] = {
-    {"silent", ValueForm::kNone, 0, 0, 0, "silent", "neither echo nor answer",
+    {"silent",
+     ValueForm::kNone,
+     {},
+     0,
+     "silent",
+     "neither echo nor answer",
      [](int, std::string) { return Always(Fault::Silent()); }},
-    {"refuse", ValueForm::kNone, 0, 0, 0, "refuse", "answer ERROR instead of acting on the command",
+    {"refuse",
+     ValueForm::kNone,
+     {},
+     0,
+     "refuse",
+     "answer ERROR instead of acting on the command",
      [](int, std::string) { return Always(Fault::Refuse()); }},
-    {"malformed", ValueForm::kNone, 0, 0, 0, "malformed",
+    {"malformed",
+     ValueForm::kNone,
+     {},
+     0,
+     "malformed",
      "answer without the \"=\" (SH5 instead of SH=5)",
      [](int, std::string) { return Always(Fault::WithoutEquals()); }},
-    {"reply", ValueForm::kText, 0, 0, 0, "reply:TEXT",
+    {"reply",
+     ValueForm::kText,
+     {},
+     0,
+     "reply:TEXT",
      "answer TEXT, exactly, instead of acting on the command (its line end as \\r\\n)",
      [](int, std::string text) { return Always(Fault::Reply(std::move(text))); }},
-    {"overlong", ValueForm::kOptionalNumber, 1, 4000, 120, "overlong[:N]",
+    {"overlong", ValueForm::kOptionalNumber, kOverlongLengthRange, 120, "overlong[:N]",
      "pad the answer with '#' to N bytes before its CR LF (default 120; a host's line "
      "holds 99)",
      [](int length, std::string) {
          return Always(Fault::OverlongLine(static_cast<std::size_t>(length)));
      }},
-    {"noise", ValueForm::kText, 0, 0, 0, "noise:TEXT", "send TEXT right before each answer",
+    {"noise",
+     ValueForm::kText,
+     {},
+     0,
+     "noise:TEXT",
+     "send TEXT right before each answer",
      [](int, std::string text) { return Always(Fault::NoiseBefore(std::move(text))); }},
-    {"echoes", ValueForm::kNumber, 0, 100, 0, "echoes:N",
+    {"echoes", ValueForm::kNumber, kEchoCountRange, 0, "echoes:N",
      "send the command line back N times before the answer",
      [](int count, std::string) { return Always(Fault::RepeatedEchoes(count)); }},
-    {"late", ValueForm::kNumber, 1, 60000, 0, "late:MS",
+    {"late", ValueForm::kNumber, kLateByMsRange, 0, "late:MS",
      "answer MS milliseconds late (a host waits 1000 ms for a line: late:1200)",
      [](int ms, std::string) { return Always(Fault::LateReply(std::chrono::milliseconds(ms))); }},
-    {"hang-up-after", ValueForm::kNumber, 0, 1000000, 0, "hang-up-after:N",
+    {"hang-up-after", ValueForm::kNumber, kHangUpAfterRange, 0, "hang-up-after:N",
      "answer N command lines, then hang up the line instead of answering the next",
      [](int count, std::string) {
          return FaultRule{"", Fault::HangUp(), 1, count};
@@ -245,9 +267,9 @@ FaultRule ParseFaultSpec(std::string_view spec) {
     }
     if (value && (kind->form == ValueForm::kNumber || kind->form == ValueForm::kOptionalNumber)) {
         const std::optional<int> parsed = ParseDecimal(*value);
-        if (!parsed || *parsed < kind->min || *parsed > kind->max) {
-            Refuse(spec, std::string(kind->name) + " takes " + std::to_string(kind->min) + ".." +
-                             std::to_string(kind->max));
+        if (!parsed || !kind->range.Contains(*parsed)) {
+            Refuse(spec, std::string(kind->name) + " takes " + std::to_string(kind->range.min) +
+                             ".." + std::to_string(kind->range.max));
         }
         number = *parsed;
     }

@@ -66,6 +66,21 @@ struct FaultRule {
     bool Matches(std::string_view line) const;
 };
 
+// The bounds of the numbers that faults take, for every front end that makes them
+// (k4sim's parser, the Python module): a 2 GiB overlong line or a billion echoes would
+// only stall the simulator.
+struct FaultValueRange {
+    int min;
+    int max;
+    constexpr bool Contains(long long number) const noexcept {
+        return number >= min && number <= max;
+    }
+};
+inline constexpr FaultValueRange kOverlongLengthRange{1, 4000};  // bytes before CR LF
+inline constexpr FaultValueRange kEchoCountRange{0, 100};
+inline constexpr FaultValueRange kLateByMsRange{1, 60000};
+inline constexpr FaultValueRange kHangUpAfterRange{0, 1000000};  // lines answered first
+
 // A fault as a person writes it on k4sim's command line or in its fault file:
 //   KIND[:VALUE][@LINES]
 // KIND and VALUE as FaultKindsHelp lists them; LINES is a FaultRule::match ("SH?", "SH=")

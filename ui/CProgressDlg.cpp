@@ -21,7 +21,7 @@ CProgressDlg::~CProgressDlg() {
 
 void CProgressDlg::Create(int lower, int upper) {
     Destroy();
-    window_ = BuildDialog(resources::kProgressDialogTemplate).release();
+    window_ = BuildDialog(resources::kProgressDialogTemplate);
     window_->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     window_->setWindowTitle(
         QString::fromUtf8(resources::LoadString(resources::StringId::kProgressTitle).data()));

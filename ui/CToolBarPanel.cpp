@@ -1,5 +1,7 @@
 #include "ui/CToolBarPanel.h"
 
+#include <QAbstractButton>
+
 #include <QAction>
 #include <QKeyEvent>
 #include <QResizeEvent>
@@ -10,6 +12,7 @@
 #include "resources/StringTable.h"
 #include "ui/Help.h"
 #include "ui/MessageHook.h"
+#include "ui/dialog/AccessibleActions.h"
 #include "ui/dialog/ResourceImages.h"
 
 namespace ui {
@@ -45,6 +48,8 @@ CTipToolBar::CTipToolBar(CommandHandler onCommand, QWidget* parent) : QToolBar(p
         button->setToolTip(tip);
         button->setData(command);
         connect(button, &QAction::triggered, this, [onCommand, command] { onCommand(command); });
+        if (auto* tool = qobject_cast<QAbstractButton*>(widgetForAction(button)))
+            UseClickingActions(tool);
         buttons_[i] = button;
     }
 }
@@ -54,9 +59,11 @@ void CTipToolBar::SetButtonChecked(std::size_t index, bool checked) {
 }
 
 CToolBarPanel::CToolBarPanel(CTipToolBar::CommandHandler onCommand,
-                             automation::DesktopService& desktop, QWidget* parent)
+                             automation::DesktopService& desktop,
+                             automation::PromptService& prompts, QWidget* parent)
     : DialogWidget(resources::kToolBarPanelTemplate, parent),
       desktop_(desktop),
+      prompts_(prompts),
       toolBar_(new CTipToolBar(std::move(onCommand), this)) {
     MarkControlDialog(this);
     // The control sizes the panel to its own bounds.
@@ -67,7 +74,7 @@ CToolBarPanel::CToolBarPanel(CTipToolBar::CommandHandler onCommand,
 
 void CToolBarPanel::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        desktop_.OpenAddress(ManualAddress());
+        OpenManual(desktop_, prompts_);
         event->accept();
         return;
     }

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/automation/DesktopService.h"
+#include "platform/automation/PromptService.h"
 #include "ui/dialog/DialogBuilder.h"
 
 class QAction;
@@ -40,7 +41,7 @@ class CToolBarPanel final : public DialogWidget {
 
 public:
     CToolBarPanel(CTipToolBar::CommandHandler onCommand, automation::DesktopService& desktop,
-                  QWidget* parent);
+                  automation::PromptService& prompts, QWidget* parent);
 
     CTipToolBar& toolBar() const { return *toolBar_; }
 
@@ -50,6 +51,7 @@ protected:
 
 private:
     automation::DesktopService& desktop_;
+    automation::PromptService& prompts_;
     CTipToolBar* toolBar_;
 };
 

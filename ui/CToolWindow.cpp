@@ -1,10 +1,15 @@
 #include "ui/CToolWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMoveEvent>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTimer>
+#include <algorithm>
 
 #include "ui/CToolWindowPage.h"
 #include "ui/Help.h"
@@ -12,7 +17,25 @@
 
 namespace ui {
 
-CToolWindow::CToolWindow(automation::DesktopService& desktop) : desktop_(desktop) {
+SavedPosition ReachablePosition(SavedPosition saved, QSize frameSize, int titleBarHeight,
+                                const QList<QRect>& screens) {
+    const QRect titleBar(saved.x, saved.y, frameSize.width(), titleBarHeight);
+    const bool reachable = std::ranges::any_of(
+        screens, [&titleBar](const QRect& screen) { return screen.intersects(titleBar); });
+    return reachable ? saved : SavedPosition{};
+}
+
+namespace {
+
+// The height of the window manager's caption, as the style reckons it.
+int TitleBarHeight() {
+    return std::max(1, QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
+}  // namespace
+
+CToolWindow::CToolWindow(automation::DesktopService& desktop, automation::PromptService& prompts)
+    : desktop_(desktop), prompts_(prompts) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     MarkControlDialog(this);
 }
@@ -31,7 +54,11 @@ bool CToolWindow::CreateWithPage(CToolWindowPage& page, const std::string& title
     pageWindow->move(0, 0);
     pageWindow->show();
     setFixedSize(pageWindow->size());
-    const SavedPosition position = page.savedPosition();
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.push_back(screen->geometry());
+    const SavedPosition position =
+        ReachablePosition(page.savedPosition(), size(), TitleBarHeight(), screens);
     move(position.x, position.y);
     return true;
 }
@@ -89,7 +116,7 @@ void CToolWindow::showEvent(QShowEvent* event) {
 
 void CToolWindow::OpenHelp() {
     const std::string_view section = page_ ? HelpSectionOf(page_->templateId()) : "";
-    desktop_.OpenAddress(ManualAddress(section));
+    OpenManual(desktop_, prompts_, section);
 }
 
 }  // namespace ui

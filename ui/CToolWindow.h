@@ -6,20 +6,31 @@
 // frame), Enter does nothing, F1 opens the page's section of the manual.
 #pragma once
 
+#include <QList>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <string>
 
 #include "platform/automation/DesktopService.h"
+#include "platform/automation/PromptService.h"
 
 namespace ui {
 
 class CToolWindowPage;
+struct SavedPosition;
+
+// Where a frame of `frameSize` opens for its saved outer top-left corner: there, unless
+// no part of its title bar (`titleBarHeight` tall, along its top edge) would lie on any
+// of `screens`, in which case at the default position, where the operator can reach it.
+SavedPosition ReachablePosition(SavedPosition saved, QSize frameSize, int titleBarHeight,
+                                const QList<QRect>& screens);
 
 class CToolWindow final : public QWidget {
     Q_OBJECT
 
 public:
-    CToolWindow(automation::DesktopService& desktop);
+    CToolWindow(automation::DesktopService& desktop, automation::PromptService& prompts);
 
     // Builds the page's window inside this frame (the page initialises itself), sizes
     // the frame to it, titles it and places it at the page's saved position. Hidden.
@@ -39,6 +50,7 @@ private:
     void OpenHelp();
 
     automation::DesktopService& desktop_;
+    automation::PromptService& prompts_;
     CToolWindowPage* page_ = nullptr;
     bool alwaysOnTop_ = false;
     static constexpr int kMaxPlacementMoves = 3;

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "control/XVekK4TypeLib.h"
-#include "platform/automation/AutomationError.h"
 #include "platform/profile/IniText.h"
 #include "platform/profile/PrivateProfile.h"
 
@@ -71,7 +70,7 @@ void CToolWindowPage::SavePosition(int x, int y) {
 bool CToolWindowPage::CreatePageWindow(QWidget* frame) {
     DestroyPageWindow();
     try {
-        window_ = BuildDialog(templateId_, frame).release();
+        window_ = BuildDialog(templateId_, frame);
     } catch (const std::invalid_argument&) {
         return false;
     }
@@ -95,30 +94,6 @@ bool CToolWindowPage::OnInitDialog() {
     return true;
 }
 
-void CToolWindowPage::SetControlProperty(automation::DispId dispid, automation::Variant value) {
-    control().Invoke(dispid, automation::InvokeKind::kPropertyPut,
-                     {automation::Argument(std::move(value))});
-}
-
-automation::Variant CToolWindowPage::GetControlProperty(automation::DispId dispid) {
-    return control().Invoke(dispid, automation::InvokeKind::kPropertyGet);
-}
-
-automation::Variant CToolWindowPage::CallControlMethod(
-    automation::DispId dispid, const std::vector<automation::Argument>& args) {
-    return control().Invoke(dispid, automation::InvokeKind::kMethod, args);
-}
-
-bool CToolWindowPage::ReportingErrors(const std::function<void()>& call) {
-    try {
-        call();
-        return true;
-    } catch (const automation::AutomationError& error) {
-        prompts().ShowMessage(error.description(), control().moduleName());
-        return false;
-    }
-}
-
 namespace {
 
 // A page with the base's behaviour only: position, "Is Visible" and hiding.
@@ -130,12 +105,14 @@ public:
         SetSectionName(std::move(section));
     }
 
-    void RequestHide() override { SetControlProperty(showProperty_, automation::Variant(false)); }
+    void RequestHide() override {
+        owner().ShowingErrors([this] { owner().Put(showProperty_, automation::Variant(false)); });
+    }
 
 protected:
     bool OnInitDialog() override {
         CToolWindowPage::OnInitDialog();
-        SetControlProperty(showProperty_, automation::Variant(visibleFlag()));
+        owner().Put(showProperty_, automation::Variant(visibleFlag()));
         return true;
     }
 

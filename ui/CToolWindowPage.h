@@ -5,28 +5,37 @@
 // with its frame's (the control re-creates the tool windows). The window is built from
 // the page's dialog template, and its controls are reached by their control IDs.
 //
-// Writing a page:
+// Writing a page: its behaviour is a Qt-free page model (ui/pages/<page>/), which
+// calls the control through an OwnerControl and implements the page's view interface
+// of control/ToolWindowPages.h; the page itself builds on this base, shows the
+// model's fields in the template's controls and hands the operator's input over.
 //
-//   class CAboutPage final : public ui::CToolWindowPage, public xvekk4::AboutPageView {
+//   class CAboutPage final : public ui::CToolWindowPage, private ui::AboutDisplay {
 //   public:
 //       explicit CAboutPage(ui::PageServices services)
-//           : CToolWindowPage(kAboutTemplateId, services) { SetSectionName("About"); }
-//       void RequestHide() override { SetControlProperty(dispid::kShowAboutWnd, false); }
+//           : CToolWindowPage(kAboutTemplateId, services), model_(owner(), *this, ...) {
+//           SetSectionName("About");
+//       }
+//       void RequestHide() override { model_.RequestHide(); }  // ShowAboutWnd = false
+//       void ExposeView(xvekk4::ToolWindowPages& views) override { views.about = &model_; }
 //   protected:
 //       bool OnInitDialog() override {
 //           CToolWindowPage::OnInitDialog();  // position and "Is Visible" first
 //           ...                               // the page's own controls
-//           SetControlProperty(dispid::kShowAboutWnd, visibleFlag());
+//           model_.Initialize(visibleFlag(), ...);  // hands the flag to ShowAboutWnd
 //           return true;
 //       }
-//       // the display operations of AboutPageView, updating ControlAs<QLabel>(id) ...
+//   private:
+//       void Refresh() override;  // the model's fields into ControlAs<QLabel>(id) ...
+//       ui::AboutPageModel model_;
 //   };
 //
-// The control reaches a page's display operations by the view interface of
-// control/ToolWindowPages.h that the page implements (a page without one is not
+// The control calls a page's display operations through the view that the page
+// exposes, and only while the page's window exists (a page without a view is not
 // updated). Pages never call the camera interface: every operator action becomes one
-// property or method call on the control, through Invoke with the DISPIDs of
-// control/XVekK4TypeLib.h.
+// property or method call on the control through owner(), by the DISPIDs of
+// control/XVekK4TypeLib.h, and an action the operator started shows the errors it
+// raises with OwnerControl::ShowingErrors.
 #pragma once
 
 #include <QObject>
@@ -38,12 +47,14 @@
 #include <string_view>
 #include <vector>
 
+#include "control/ToolWindowPages.h"
 #include "platform/automation/Argument.h"
 #include "platform/automation/ControlBase.h"
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/PromptService.h"
 #include "platform/automation/Variant.h"
 #include "ui/dialog/DialogBuilder.h"
+#include "ui/pages/OwnerControl.h"
 
 namespace ui {
 
@@ -101,6 +112,10 @@ public:
     // false. Nothing in the base.
     virtual void RequestHide() {}
 
+    // Puts the page's display operations into their slot of `views`, for the control's
+    // hooks. Nothing in the base: a page without a view is not updated.
+    virtual void ExposeView(xvekk4::ToolWindowPages& views) { static_cast<void>(views); }
+
     // ---- The page's window, made and destroyed by its frame.
 
     // Builds the window from the template as a child of `frame`, then runs
@@ -130,19 +145,10 @@ protected:
     // The section name, set by a page in its constructor.
     void SetSectionName(std::string name) { sectionName_ = std::move(name); }
 
-    automation::ControlBase& control() const noexcept { return services_.control; }
+    // The page's calls on its control, with the prompts that show their errors.
+    OwnerControl owner() const noexcept { return {services_.control, services_.prompts}; }
     automation::PromptService& prompts() const noexcept { return services_.prompts; }
     automation::DesktopService& desktop() const noexcept { return services_.desktop; }
-
-    // Property put and method call on the control, by DISPID. Automation errors pass
-    // to the caller.
-    void SetControlProperty(automation::DispId dispid, automation::Variant value);
-    automation::Variant GetControlProperty(automation::DispId dispid);
-    automation::Variant CallControlMethod(automation::DispId dispid,
-                                          const std::vector<automation::Argument>& args = {});
-    // Runs `call`; an automation error it raises reaches the operator as a message box
-    // with the error's text. True when it raised none.
-    bool ReportingErrors(const std::function<void()>& call);
 
 private:
     int templateId_;

@@ -18,13 +18,14 @@ constexpr std::array<const char*, xvekk4::kToolWindowCount> kTitles = {"Camera C
 // One tool window: the frame's window, which comes and goes, around its page.
 class ControlUserInterface::FrameSlot final : public xvekk4::ToolWindowFrame {
 public:
-    FrameSlot(CToolWindowPage& page, std::string title, automation::DesktopService& desktop)
-        : page_(page), title_(std::move(title)), desktop_(desktop) {}
+    FrameSlot(CToolWindowPage& page, std::string title, automation::DesktopService& desktop,
+              automation::PromptService& prompts)
+        : page_(page), title_(std::move(title)), desktop_(desktop), prompts_(prompts) {}
     ~FrameSlot() override { DestroyWindow(); }
 
     void CreateWithPage(bool alwaysOnTop) override {
         DestroyWindow();
-        window_ = new CToolWindow(desktop_);
+        window_ = new CToolWindow(desktop_, prompts_);
         if (!window_->CreateWithPage(page_, title_, alwaysOnTop)) DestroyWindow();
     }
     bool WindowExists() const override { return window_ != nullptr; }
@@ -45,6 +46,7 @@ private:
     CToolWindowPage& page_;
     std::string title_;
     automation::DesktopService& desktop_;
+    automation::PromptService& prompts_;
     QPointer<CToolWindow> window_;
 };
 
@@ -60,7 +62,7 @@ public:
         if (!parent) return false;
         xvekk4::CXVekCamCtrl& control = owner_.control_;
         window_ = new CToolBarPanel([&control](int command) { control.OnCommand(command); },
-                                    owner_.desktop_, parent);
+                                    owner_.desktop_, owner_.prompts_, parent);
         window_->show();
         return true;
     }
@@ -90,13 +92,13 @@ ControlUserInterface::ControlUserInterface(xvekk4::CXVekCamCtrl& control,
                                            automation::PromptService& prompts,
                                            automation::DesktopService& desktop,
                                            const PageFactory& pages)
-    : control_(control), desktop_(desktop) {
+    : control_(control), prompts_(prompts), desktop_(desktop) {
     const PageServices services{control, prompts, desktop};
     const std::array<const PageFactory::Make*, xvekk4::kToolWindowCount> makers = {
         &pages.cameraControl, &pages.communication, &pages.about};
     for (std::size_t i = 0; i < xvekk4::kToolWindowCount; ++i) {
         pages_[i] = *makers[i] ? (*makers[i])(services) : MakeBarePage(i, services);
-        frames_[i] = std::make_unique<FrameSlot>(*pages_[i], kTitles[i], desktop);
+        frames_[i] = std::make_unique<FrameSlot>(*pages_[i], kTitles[i], desktop, prompts);
     }
     panel_ = std::make_unique<PanelSlot>(*this);
 }
@@ -121,9 +123,10 @@ xvekk4::ToolBarPanel& ControlUserInterface::Panel() {
 }
 
 xvekk4::ToolWindowPages ControlUserInterface::Pages() {
-    return {dynamic_cast<xvekk4::CameraControlPageView*>(pages_[0].get()),
-            dynamic_cast<xvekk4::CommunicationPageView*>(pages_[1].get()),
-            dynamic_cast<xvekk4::AboutPageView*>(pages_[2].get())};
+    xvekk4::ToolWindowPages views;
+    for (const auto& page : pages_)
+        page->ExposeView(views);
+    return views;
 }
 
 xvekk4::ProgressWindowFactory ControlUserInterface::ProgressWindows() {

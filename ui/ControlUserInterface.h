@@ -52,6 +52,7 @@ private:
     class PanelSlot;
 
     xvekk4::CXVekCamCtrl& control_;
+    automation::PromptService& prompts_;
     automation::DesktopService& desktop_;
     std::array<std::unique_ptr<CToolWindowPage>, xvekk4::kToolWindowCount> pages_;
     std::array<std::unique_ptr<FrameSlot>, xvekk4::kToolWindowCount> frames_;

@@ -1,11 +1,13 @@
 #include "ui/Help.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
+#include <system_error>
 
+#include "control/XVekK4TypeLib.h"
 #include "resources/DialogTemplates.h"
+#include "ui/ModuleFile.h"
 
 namespace ui {
 
@@ -22,26 +24,43 @@ std::string_view HelpSectionOf(int templateId) {
     }
 }
 
-namespace {
-
-// Installed beside the program (<prefix>/share/doc/vekk4/manual for <prefix>/bin), else
-// in the source tree that the module was built from.
-QString ManualIndex() {
-    const QString sourceTree = QStringLiteral(K4_MANUAL_DIR "/index.html");
-    if (!QCoreApplication::instance()) return sourceTree;
-    const QFileInfo installed(QCoreApplication::applicationDirPath() +
-                              QStringLiteral("/../share/doc/vekk4/manual/index.html"));
-    return installed.isFile() ? installed.canonicalFilePath() : sourceTree;
+std::filesystem::path ManualIndexFor(const std::filesystem::path& moduleFile) {
+    const std::filesystem::path installed =
+        (moduleFile.parent_path() / K4_MANUAL_FROM_MODULE / "index.html").lexically_normal();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(installed, error)) return installed;
+    const std::filesystem::path buildTree(K4_BUILD_DIR);
+    const auto [end, rest] = std::ranges::mismatch(buildTree, moduleFile);
+    if (end == buildTree.end()) return std::filesystem::path(K4_MANUAL_DIR) / "index.html";
+    return installed;
 }
 
-}  // namespace
+std::filesystem::path ManualIndex() {
+    return ManualIndexFor(OwnModuleFile());
+}
 
 std::string ManualAddress(std::string_view section) {
-    QUrl url = QUrl::fromLocalFile(ManualIndex());
+    QUrl url = QUrl::fromLocalFile(QString::fromStdString(ManualIndex().string()));
     if (!section.empty()) {
         url.setFragment(QString::fromUtf8(section.data(), static_cast<qsizetype>(section.size())));
     }
     return url.toString().toStdString();
+}
+
+std::string NoProgramText(std::string_view document) {
+    return "No program is set to open \"" + std::string(document) + "\".";
+}
+
+void OpenManual(automation::DesktopService& desktop, automation::PromptService& prompts,
+                std::string_view section) {
+    if (!desktop.OpenAddress(ManualAddress(section)))
+        prompts.ShowMessage(NoProgramText(ManualIndex().string()), xvekk4::kModuleName);
+}
+
+void OpenHelpDocument(automation::DesktopService& desktop, automation::PromptService& prompts,
+                      const std::filesystem::path& document) {
+    if (!desktop.OpenDocument(document.string()))
+        prompts.ShowMessage(NoProgramText(document.string()), xvekk4::kModuleName);
 }
 
 }  // namespace ui

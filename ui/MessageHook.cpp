@@ -1,6 +1,8 @@
 #include "ui/MessageHook.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPointer>
@@ -8,6 +10,7 @@
 #include <QWidget>
 
 #include "ui/dialog/DialogBuilder.h"
+#include "ui/dialog/ListChoice.h"
 
 namespace ui {
 namespace {
@@ -55,6 +58,22 @@ bool ClickDefaultButton(QWidget* focus) {
     return false;
 }
 
+// The drop-down list whose open popup `object` lies in, or null.
+QComboBox* OpenListOf(QObject* object) {
+    for (auto* widget = qobject_cast<QWidget*>(object); widget; widget = widget->parentWidget()) {
+        auto* list = qobject_cast<QComboBox*>(widget);
+        if (list && list->view() && list->view()->isVisible() && widget != object) return list;
+    }
+    return nullptr;
+}
+
+bool IsPickKey(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    return modifiers == Qt::NoModifier &&
+           (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+            key.key() == Qt::Key_Space);
+}
+
 class DialogKeyFilter final : public QObject {
 public:
     explicit DialogKeyFilter(QObject* parent) : QObject(parent) {}
@@ -65,9 +84,18 @@ protected:
             return false;
         }
         auto& key = static_cast<QKeyEvent&>(*event);
-        if (!IsDialogKey(key)) return false;
         QWidget* dialog = ControlDialogOf(watched);
         if (!dialog) return false;
+        // An open list's own keys come first.
+        if (QComboBox* list = OpenListOf(watched); list && IsPickKey(key)) {
+            event->accept();
+            // Enter or Space: the highlighted entry is chosen, as a click on it chooses
+            // it; one that cannot be chosen leaves the list open.
+            if (event->type() == QEvent::KeyPress)
+                ChooseListEntry(*list, list->view()->currentIndex().row());
+            return true;
+        }
+        if (!IsDialogKey(key)) return false;
         if (event->type() == QEvent::ShortcutOverride) {
             // Claimed before the host's shortcuts see it: the key goes to the dialog.
             event->accept();

@@ -1,9 +1,12 @@
 #include "ui/QtPromptService.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QStringList>
 #include <QUrl>
@@ -59,7 +62,8 @@ automation::FileDialogResult QtPromptService::AskFileName(
     if (dialog.exec() != QDialog::Accepted) return automation::FileDialogResult::Cancelled();
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return automation::FileDialogResult::Failed();
-    return automation::FileDialogResult::Chosen(files.front().toStdString());
+    // A file name is the platform's bytes.
+    return automation::FileDialogResult::Chosen(QFile::encodeName(files.front()).toStdString());
 }
 
 void QtPromptService::BeginWaitCursor() {
@@ -71,9 +75,14 @@ void QtPromptService::EndWaitCursor() {
 }
 
 bool QtDesktopService::OpenDocument(std::string_view path) {
-    const QFileInfo file(ToQString(path));
-    if (!file.isFile()) return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+    // The file name's bytes go into the address percent-encoded, as they are, so that a
+    // name that is not valid in the locale's encoding opens too.
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::absolute(path, error);
+    if (error || !std::filesystem::is_regular_file(file, error)) return false;
+    const QByteArray encoded = QByteArray::fromStdString(file.string()).toPercentEncoding("/");
+    return QDesktopServices::openUrl(
+        QUrl(QStringLiteral("file://") + QString::fromLatin1(encoded)));
 }
 
 bool QtDesktopService::OpenAddress(std::string_view url) {

@@ -10,6 +10,8 @@
 #include "control/XVekK4Guids.h"
 #include "platform/automation/Guid.h"
 #include "platform/automation/Status.h"
+#include "platform/file/FileError.h"
+#include "platform/file/FileTrust.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryLayout.h"
 
@@ -52,6 +54,13 @@ ModuleEntries LoadModule(const std::filesystem::path& path) {
     if (!path.is_absolute())
         throw ActivationError("the registered module " + Quoted(path.string()) +
                               " is not an absolute path");
+    // Only a regular file that nobody but the user or root can have changed: a FIFO or
+    // terminal would stall dlopen, and another user's module would run in this process.
+    try {
+        platform::CheckTrustedFile(path, platform::TrustedOwner::kUserOrRoot);
+    } catch (const platform::FileError& error) {
+        throw ActivationError("cannot load the registered module: " + std::string(error.what()));
+    }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* reason = dlerror();
@@ -76,8 +85,9 @@ struct Registration {
     std::filesystem::path module;
 };
 
-std::optional<Registration> FindRegistration(std::string_view progId) {
-    const platform::registry::RegistryFile registry(platform::registry::DefaultRegistryPath());
+// The registration of `progId` in one registry file, if it has one.
+std::optional<Registration> FindRegistrationIn(const platform::registry::RegistryFile& registry,
+                                               std::string_view progId) {
     platform::registry::RegistryTree tree;
     try {
         tree = registry.Read();
@@ -98,6 +108,21 @@ std::optional<Registration> FindRegistration(std::string_view progId) {
         throw ActivationError("the registry " + Quoted(registry.path().string()) +
                               " names no module for " + std::string(progId) + " " + *clsidText);
     return Registration{*clsid, *module};
+}
+
+// The user's own registration wins over the machine's.
+std::optional<Registration> FindRegistration(std::string_view progId) {
+    using platform::registry::RegistryFile;
+    using platform::registry::RegistryScope;
+    const RegistryFile registries[] = {
+        RegistryFile(platform::registry::DefaultRegistryPath(), RegistryScope::kUser),
+        RegistryFile(platform::registry::MachineRegistryPath(), RegistryScope::kMachine),
+    };
+    for (const RegistryFile& registry : registries) {
+        if (std::optional<Registration> registration = FindRegistrationIn(registry, progId))
+            return registration;
+    }
+    return std::nullopt;
 }
 
 // The registered module and class, or the built-in ones for the control's own ProgID.

@@ -1,8 +1,11 @@
 // How a host creates the XVekK4 control, as a container does: through the ProgID, the
-// registry and the class factory of the registered module. When the control is not
-// registered, the module that the host was built with serves instead, so that a fresh
-// build runs without a registration step; the host says so once on its diagnostics
-// stream. k4ctl and k4tool both create their control here.
+// registry and the class factory of the registered module. The user's registry is read
+// first, then the machine-wide one (platform/registry), and a registered module is
+// loaded only when it is a regular file that nobody but the user or root can have
+// changed (platform/file/FileTrust.h). When the control is not registered, the module
+// that the host was built with serves instead, so that a fresh build runs without a
+// registration step; the host says so once on its diagnostics stream. k4ctl and k4tool
+// both create their control here.
 #pragma once
 
 #include <filesystem>

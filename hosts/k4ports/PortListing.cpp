@@ -1,17 +1,14 @@
 #include "hosts/k4ports/PortListing.h"
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+
 #include <system_error>
 
+#include "platform/automation/TextEscape.h"
 #include "platform/serial/SerialPort.h"
 
 namespace k4ports {
@@ -19,57 +16,46 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string CommandOf(pid_t pid) {
-    std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-    std::string command;
-    std::getline(comm, command);
-    return command;
+constexpr std::size_t kPortColumnWidth = 6;
+constexpr std::size_t kDeviceColumnWidth = 40;
+
+// `text` padded with spaces to `width`; longer texts stay whole.
+std::string Padded(std::string text, std::size_t width) {
+    if (text.size() < width) text.append(width - text.size(), ' ');
+    return text;
 }
 
-void AddHolder(std::vector<Holder>& holders, pid_t pid) {
-    const bool known = std::any_of(holders.begin(), holders.end(),
-                                   [pid](const Holder& holder) { return holder.pid == pid; });
-    if (!known) holders.push_back({pid, CommandOf(pid)});
+std::string Line(const std::string& port, const std::string& device, const std::string& state) {
+    return automation::EscapeControlCharacters(Padded(port, kPortColumnWidth) + " " +
+                                               Padded(device, kDeviceColumnWidth) + " " + state) +
+           "\n";
 }
 
-// Processes with a descriptor on the device, by the links in /proc/<pid>/fd.
-void FindOpeners(const fs::path& device, PortInfo& info) {
-    std::error_code error;
-    for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
-        const std::string name = process.path().filename();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::error_code fdError;
-        fs::directory_iterator fds(process.path() / "fd", fdError);
-        if (fdError) {
-            if (fdError == std::errc::permission_denied) ++info.unreadableProcesses;
-            continue;
-        }
-        for (const fs::directory_entry& fd : fds) {
-            std::error_code linkError;
-            if (fs::read_symlink(fd.path(), linkError) == device) {
-                AddHolder(info.holders, static_cast<pid_t>(std::stol(name)));
-                break;
-            }
-        }
+std::string DeviceColumn(const PortInfo& port) {
+    if (port.device.empty()) return "(none: no entry, and VEKK4_PORTS is set)";
+    std::string device = port.device.string();
+    if (!port.linkTarget.empty()) device += " -> " + port.linkTarget;
+    if (port.entry.empty()) device += " (fallback)";
+    return device;
+}
+
+std::string StateColumn(const PortInfo& port) {
+    if (port.device.empty()) return "cannot be opened";
+    if (!port.deviceExists) return "missing";
+    std::string state = port.isCharacterDevice ? "present" : "present, not a terminal device";
+    if (port.permissionDenied) state += ", permission denied";
+    const auto& holders = port.holders;
+    for (const platform::serial::PortHolder& holder : holders.processes) {
+        state += ", held by " + holder.program + " (pid " + std::to_string(holder.processId) +
+                 (holder.locks ? ", locked" : "") + ")";
     }
-}
-
-// Processes with a lock on the device's inode, from /proc/locks
-// ("1: FLOCK  ADVISORY  WRITE 1234 00:05:7 0 EOF").
-void FindLockers(const struct stat& device, PortInfo& info) {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-        std::istringstream fields(line);
-        std::string ordinal, type, mode, access, where;
-        long pid = 0;
-        if (!(fields >> ordinal >> type >> mode >> access >> pid >> where)) continue;
-        unsigned major = 0, minor = 0;
-        unsigned long long inode = 0;
-        if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) != 3) continue;
-        if (makedev(major, minor) == device.st_dev && inode == device.st_ino) {
-            AddHolder(info.holders, static_cast<pid_t>(pid));
-        }
+    if (holders.processes.empty() && holders.unreadableProcesses > 0) {
+        state += ", free as far as we may look (" + std::to_string(holders.unreadableProcesses) +
+                 " processes not readable)";
+    } else if (holders.processes.empty()) {
+        state += ", free";
     }
+    return state;
 }
 
 }  // namespace
@@ -91,48 +77,17 @@ PortInfo DescribePort(int number) {
     if (::stat(info.device.c_str(), &device) != 0) return info;
     info.deviceExists = true;
     info.isCharacterDevice = S_ISCHR(device.st_mode);
-    FindOpeners(fs::canonical(info.device, error), info);
-    FindLockers(device, info);
+    info.permissionDenied =
+        faccessat(AT_FDCWD, info.device.c_str(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES;
+    info.holders = platform::serial::FindPortHolders(info.device);
     return info;
 }
 
 std::string FormatTable(const std::vector<PortInfo>& ports) {
-    std::ostringstream out;
-    char line[512];
-    std::snprintf(line, sizeof line, "%-6s %-40s %s\n", "PORT", "DEVICE", "STATE");
-    out << line;
-    for (const PortInfo& port : ports) {
-        std::string device;
-        if (port.device.empty()) {
-            device = "(none: no entry, and VEKK4_PORTS is set)";
-        } else {
-            device = port.device.string();
-            if (!port.linkTarget.empty()) device += " -> " + port.linkTarget;
-            if (port.entry.empty()) device += " (fallback)";
-        }
-        std::string state;
-        if (port.device.empty()) {
-            state = "cannot be opened";
-        } else if (!port.deviceExists) {
-            state = "missing";
-        } else {
-            state = port.isCharacterDevice ? "present" : "present, not a terminal device";
-            for (const Holder& holder : port.holders) {
-                state +=
-                    ", held by " + holder.command + " (pid " + std::to_string(holder.pid) + ")";
-            }
-            if (port.holders.empty() && port.unreadableProcesses > 0) {
-                state += ", free as far as we may look (" +
-                         std::to_string(port.unreadableProcesses) + " processes not readable)";
-            } else if (port.holders.empty()) {
-                state += ", free";
-            }
-        }
-        std::snprintf(line, sizeof line, "COM%-3d %-40s %s\n", port.number, device.c_str(),
-                      state.c_str());
-        out << line;
-    }
-    return out.str();
+    std::string table = Line("PORT", "DEVICE", "STATE");
+    for (const PortInfo& port : ports)
+        table += Line("COM" + std::to_string(port.number), DeviceColumn(port), StateColumn(port));
+    return table;
 }
 
 }  // namespace k4ports

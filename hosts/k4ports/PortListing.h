@@ -2,19 +2,13 @@
 // opening a serial port can toggle its modem lines (DTR, RTS) and disturb a camera.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace k4ports {
+#include "platform/serial/PortDiagnosis.h"
 
-// A process that has the device open, or holds a lock on it.
-struct Holder {
-    pid_t pid = 0;
-    std::string command;  // its /proc/<pid>/comm
-};
+namespace k4ports {
 
 struct PortInfo {
     int number = 0;
@@ -23,14 +17,15 @@ struct PortInfo {
     std::filesystem::path device;  // what COMn opens; empty: nothing (VEKK4_PORTS set, no entry)
     bool deviceExists = false;
     bool isCharacterDevice = false;
-    std::vector<Holder> holders;
-    int unreadableProcesses = 0;  // processes whose descriptors we may not look at
+    bool permissionDenied = false;  // we may not read and write the device
+    platform::serial::PortHolders holders;
 };
 
 // COM<number> as the library would resolve it, and who holds its device.
 PortInfo DescribePort(int number);
 
-// One line a port, under a header line, for people.
+// One line a port, under a header line, for people. Each line is whole, and the
+// control characters of names are escaped so that none reaches the terminal.
 std::string FormatTable(const std::vector<PortInfo>& ports);
 
 }  // namespace k4ports

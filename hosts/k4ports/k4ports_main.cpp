@@ -22,7 +22,7 @@ constexpr const char* kHelp =
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 2 on a usage error.\n";
+    "Exit status: 0 on success, 1 when the listing cannot be written, 2 on a usage error.\n";
 
 int ParsePort(const char* text) {
     char* end = nullptr;
@@ -31,40 +31,49 @@ int ParsePort(const char* text) {
     return static_cast<int>(value);
 }
 
+int UsageError(const std::string& message) {
+    std::fprintf(stderr, "k4ports: %s\nTry 'k4ports --help' for more information.\n",
+                 message.c_str());
+    return 2;
+}
+
+// Standard output flushed; on failure the reason on standard error and status 1.
+int Flushed(const char* what) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
+    std::fprintf(stderr, "k4ports: cannot write %s: %s\n", what, std::strerror(errno));
+    return 1;
+}
+
+bool IsOption(const char* argument) {
+    return argument[0] == '-' && argument[1] != '\0';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<int> bounds;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) {
+        const std::string argument = argv[i];
+        if (argument == "-h" || argument == "--help") {
             std::fputs(kHelp, stdout);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+            return Flushed("the help");
         }
-        if (std::strcmp(argv[i], "-V") == 0 || std::strcmp(argv[i], "--version") == 0) {
+        if (argument == "-V" || argument == "--version") {
             std::printf("k4ports %s\n", K4PORTS_VERSION);
-            return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+            return Flushed("the version");
         }
+        if (IsOption(argv[i])) return UsageError("unknown option '" + argument + "'");
         const int port = ParsePort(argv[i]);
-        if (port == 0 || bounds.size() == 2) {
-            std::fprintf(stderr, "k4ports: %s is no port number 1..255 (or too many)\n%s", argv[i],
-                         "Try 'k4ports --help' for more information.\n");
-            return 2;
-        }
+        if (port == 0) return UsageError("'" + argument + "' is no port number 1..255");
+        if (bounds.size() == 2) return UsageError("too many arguments");
         bounds.push_back(port);
     }
     const int first = bounds.empty() ? 1 : bounds[0];
     const int last = bounds.size() > 1 ? bounds[1] : (bounds.empty() ? 16 : first);
-    if (first > last) {
-        std::fprintf(stderr, "k4ports: FIRST must not be after LAST\n");
-        return 2;
-    }
+    if (first > last) return UsageError("FIRST must not be after LAST");
     std::vector<k4ports::PortInfo> ports;
     for (int port = first; port <= last; ++port)
         ports.push_back(k4ports::DescribePort(port));
     std::fputs(k4ports::FormatTable(ports).c_str(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "k4ports: cannot write the listing: %s\n", std::strerror(errno));
-        return 1;
-    }
-    return 0;
+    return Flushed("the listing");
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QComboBox>
+#include <QFile>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,9 +28,27 @@ using k4ctl::CallForm;
 using k4ctl::CallText;
 using k4ctl::ResolvedCall;
 
-// A field text as the 8-bit text that the control takes.
+// A field text as the 8-bit camera text that the control takes: Latin-1. A character
+// beyond U+00FF is refused rather than sent as '?'.
 std::string Bytes(const QString& text) {
+    for (const QChar character : text) {
+        if (character.unicode() > 0xFF) {
+            throw k4ctl::UsageError("\"" + text.toStdString() +
+                                    "\" has a character beyond U+00FF, which the camera's "
+                                    "8-bit texts do not have");
+        }
+    }
     return text.toLatin1().toStdString();
+}
+
+// A field text as a file name: the platform's bytes.
+std::string FileNameBytes(const QString& text) {
+    return QFile::encodeName(text).toStdString();
+}
+
+// An in-parameter's field, by the kind of text the parameter takes.
+std::string InBytes(const ParamDescription& param, const QString& text) {
+    return param.text == platform::text::TextKind::kFileName ? FileNameBytes(text) : Bytes(text);
 }
 
 QString FromLatin1(std::string_view text) {
@@ -130,7 +149,7 @@ CallPanel::CallPanel(const automation::DispatchTable& table, CallRunner run, QWi
 }
 
 bool CallPanel::SelectMember(const QString& name) {
-    const MemberDescription* member = table_.FindByName(Bytes(name));
+    const MemberDescription* member = table_.FindByName(name.toLatin1().toStdString());
     if (!member) return false;
     member_->setCurrentIndex(member_->findData(member->dispid));
     return true;
@@ -212,11 +231,12 @@ ResolvedCall CallPanel::Resolve(CallForm form) const {
             --count;
         for (std::size_t i = 0; i < count; ++i) {
             const QString text = fields_[i]->text();
-            call.arguments.push_back(
-                member->params[i].isOut
-                    ? OutArgument(text)
-                    : ArgumentText{
-                          .isOut = false, .value = Bytes(text), .quoted = false, .column = 0});
+            call.arguments.push_back(member->params[i].isOut
+                                         ? OutArgument(text)
+                                         : ArgumentText{.isOut = false,
+                                                        .value = InBytes(member->params[i], text),
+                                                        .quoted = false,
+                                                        .column = 0});
         }
     }
     const std::string text(member->name);

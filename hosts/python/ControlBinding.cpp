@@ -52,8 +52,8 @@ py::tuple DescribeParams(const MemberDescription& member) {
     py::list params;
     for (const auto& param : member.params) {
         params.append(py::make_tuple(std::string(param.name),
-                                     std::string(automation::VarTypeName(param.type)),
-                                     param.isOut));
+                                     std::string(automation::VarTypeName(param.type)), param.isOut,
+                                     std::string(platform::text::TextKindName(param.text))));
     }
     return py::tuple(params);
 }
@@ -68,55 +68,6 @@ py::list DescribeMembers(const automation::InterfaceDescription& description) {
     }
     return members;
 }
-
-// Prompts of the control (the stock Error event's message box, questions) go to a
-// Python callable when one is given, else to standard error; questions are answered No.
-class PythonPrompts final : public automation::PromptService {
-public:
-    explicit PythonPrompts(py::object callback) : callback_(std::move(callback)) {}
-
-    void ShowMessage(std::string_view text, std::string_view caption) override {
-        Report("message", text, caption);
-    }
-    automation::Answer AskYesNo(std::string_view text, std::string_view caption) override {
-        return py::bool_(Report("question", text, caption)) ? automation::Answer::kYes
-                                                            : automation::Answer::kNo;
-    }
-    // A file dialog: the callback gets ("save-file" or "open-file", filter, default
-    // extension) and gives a path, or None to cancel. Without a callback: cancelled.
-    automation::FileDialogResult AskFileName(
-        const automation::FileDialogRequest& request) override {
-        const char* kind =
-            request.kind == automation::FileDialogKind::kSave ? "save-file" : "open-file";
-        py::gil_scoped_acquire gil;
-        if (callback_.is_none()) return automation::FileDialogResult::Cancelled();
-        const py::object path = Report(kind, request.filter, request.defaultExtension);
-        if (path.is_none()) return automation::FileDialogResult::Cancelled();
-        return automation::FileDialogResult::Chosen(TextFromPython(path));
-    }
-    void BeginWaitCursor() override {}
-    void EndWaitCursor() override {}
-
-private:
-    // The callback's answer; None without a callback (the prompt then goes to standard
-    // error) or when it raised.
-    py::object Report(const char* kind, std::string_view text, std::string_view caption) {
-        py::gil_scoped_acquire gil;
-        if (callback_.is_none()) {
-            console_.ShowMessage(text, caption);
-            return py::none();
-        }
-        try {
-            return callback_(kind, TextToPython(text), TextToPython(caption));
-        } catch (py::error_already_set& error) {
-            WarnAboutHandler("prompt callback", error);
-            return py::none();
-        }
-    }
-
-    py::object callback_;
-    automation::ConsolePrompts console_{std::cerr, automation::Answer::kNo};
-};
 
 }  // namespace
 
@@ -157,6 +108,18 @@ py::str TextToPython(std::string_view text) {
         PyUnicode_DecodeLatin1(text.data(), static_cast<Py_ssize_t>(text.size()), nullptr));
 }
 
+std::string FileNameFromPython(py::handle fileName) {
+    // os.fspath: str, bytes or what an os.PathLike gives; TypeError for anything else.
+    const auto path = py::reinterpret_steal<py::object>(PyOS_FSPath(fileName.ptr()));
+    if (!path) throw py::error_already_set();
+    if (PyBytes_Check(path.ptr())) return std::string(py::reinterpret_borrow<py::bytes>(path));
+    // os.fsencode: the file system encoding with its error handler (surrogateescape), so
+    // that a name os.listdir() gave comes back as the same bytes.
+    const auto bytes = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(path.ptr()));
+    if (!bytes) throw py::error_already_set();
+    return std::string(py::reinterpret_borrow<py::bytes>(bytes));
+}
+
 std::string TextFromPython(py::handle text) {
     if (PyBytes_Check(text.ptr()))
         return std::string(py::bytes(py::reinterpret_borrow<py::bytes>(text)));
@@ -165,16 +128,6 @@ std::string TextFromPython(py::handle text) {
     py::object bytes = py::reinterpret_steal<py::object>(PyUnicode_AsLatin1String(text.ptr()));
     if (!bytes) throw py::error_already_set();
     return std::string(py::reinterpret_borrow<py::bytes>(bytes));
-}
-
-void WarnAboutHandler(std::string_view where, py::error_already_set& error) {
-    std::ostringstream message;
-    message << "xvekk4: " << where << " raised " << error.what();
-    error.restore();
-    PyErr_Clear();
-    // A warnings filter may turn the warning into an exception: the control goes on
-    // all the same.
-    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.str().c_str(), 1) != 0) PyErr_Clear();
 }
 
 Variant VariantFromPython(py::handle value) {
@@ -205,73 +158,235 @@ py::object VariantToPython(const Variant& value) {
     return py::none();
 }
 
+// ---- What handlers raise.
+
+void PendingExit::Report(std::string_view where, py::error_already_set& error) {
+    if (error.matches(PyExc_KeyboardInterrupt) || error.matches(PyExc_SystemExit)) {
+        Keep(error);
+        return;
+    }
+    std::ostringstream message;
+    message << "xvekk4: " << where << " raised " << error.what();
+    // A warnings filter may turn the warning into an exception: the control goes on
+    // all the same.
+    if (PyErr_WarnEx(PyExc_RuntimeWarning, message.str().c_str(), 1) != 0) PyErr_Clear();
+}
+
+void PendingExit::Keep(py::error_already_set& error) {
+    if (!error_) error_.emplace(std::move(error));
+}
+
+void PendingExit::RaiseIfSet() {
+    if (!error_) return;
+    py::error_already_set error = std::move(*error_);
+    error_.reset();
+    throw error;
+}
+
+namespace {
+
+// Calls `invoke` with the GIL held; what the Python code raises goes to `pendingExit`.
+// Nothing runs once an exit is pending: the user asked to stop.
+template <class Invoke>
+void CallPython(PendingExit& pendingExit, std::string_view where, Invoke invoke) {
+    py::gil_scoped_acquire gil;
+    if (pendingExit.IsSet()) return;
+    try {
+        invoke();
+    } catch (py::error_already_set& error) {
+        pendingExit.Report(where, error);
+    }
+}
+
+}  // namespace
+
+// ---- Prompts.
+
+// Prompts of the control (the stock Error event's message box, questions, file
+// dialogs) go to a Python callable when one is given, else to standard error;
+// questions are then answered No, file dialogs cancelled. Every Python object is made,
+// converted and released with the GIL held.
+class ControlObject::Prompts final : public automation::PromptService {
+public:
+    Prompts(py::object callback, PendingExit& pendingExit)
+        : callback_(std::move(callback)), pendingExit_(pendingExit) {}
+
+    void ShowMessage(std::string_view text, std::string_view caption) override {
+        Ask("message", text, caption, [](const py::object&) {});
+    }
+    automation::Answer AskYesNo(std::string_view text, std::string_view caption) override {
+        bool yes = false;
+        Ask("question", text, caption,
+            [&yes](const py::object& answer) { yes = PyObject_IsTrue(answer.ptr()) == 1; });
+        return yes ? automation::Answer::kYes : automation::Answer::kNo;
+    }
+    // The callback gets ("save-file" or "open-file", filter, default extension) and
+    // gives a path, or None to cancel. Without a callback: cancelled.
+    automation::FileDialogResult AskFileName(
+        const automation::FileDialogRequest& request) override {
+        const char* kind =
+            request.kind == automation::FileDialogKind::kSave ? "save-file" : "open-file";
+        auto result = automation::FileDialogResult::Cancelled();
+        if (!HasCallback()) return result;
+        Ask(kind, request.filter, request.defaultExtension, [&result](const py::object& path) {
+            if (!path.is_none())
+                result = automation::FileDialogResult::Chosen(FileNameFromPython(path));
+        });
+        return result;
+    }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+
+    // Ctrl-C (or any signal whose handler raises) between the exchanges of a long call
+    // stops it where it can stop, as a Cancel button would.
+    bool CancelRequested() override {
+        py::gil_scoped_acquire gil;
+        if (!pendingExit_.IsSet() && PyErr_CheckSignals() != 0) {
+            py::error_already_set raised;
+            pendingExit_.Keep(raised);
+        }
+        return pendingExit_.IsSet();
+    }
+
+    const py::object& callback() const noexcept { return callback_; }
+    bool HasCallback() {
+        const py::gil_scoped_acquire gil;
+        return !callback_.is_none();
+    }
+    void ClearCallback() { callback_ = py::none(); }
+
+private:
+    // Calls the callback and hands its answer to `use`, all with the GIL held.
+    // Without a callback the prompt goes to standard error.
+    template <class Use>
+    void Ask(const char* kind, std::string_view text, std::string_view caption, Use use) {
+        CallPython(pendingExit_, "prompt callback", [&] {
+            if (callback_.is_none()) {
+                console_.ShowMessage(text, caption);
+                return;
+            }
+            const py::object answer = callback_(kind, TextToPython(text), TextToPython(caption));
+            use(answer);
+            if (PyErr_Occurred()) throw py::error_already_set();  // a failed __bool__
+        });
+    }
+
+    py::object callback_;
+    PendingExit& pendingExit_;
+    automation::ConsolePrompts console_{std::cerr, automation::Answer::kNo};
+};
+
 // ---- Event sink.
 
 class ControlObject::Sink final : public automation::EventSink {
 public:
-    Sink(py::object handler, const automation::DispatchTable& events)
-        : handler_(std::move(handler)), events_(events) {}
+    Sink(py::object handler, const automation::DispatchTable& events, PendingExit& pendingExit)
+        : handler_(std::move(handler)), events_(events), pendingExit_(pendingExit) {}
 
-    const py::object& handler() const { return handler_; }
+    const py::object& handler() const noexcept { return handler_; }
+    void ClearHandler() { handler_ = py::none(); }
 
     void OnEvent(DispId dispid) override {
         const MemberDescription* event = events_.Find(dispid);
         if (!event) return;
-        py::gil_scoped_acquire gil;
         Call("On" + std::string(event->name), [](py::handle method) { method(); });
     }
 
     void OnError(const automation::ErrorEvent& error, bool& cancelDisplay) override {
-        py::gil_scoped_acquire gil;
         Call("OnError", [&](py::handle method) {
             py::object event = py::module_::import("xvekk4").attr("ErrorEvent")(
                 error.number, TextToPython(error.description), error.status,
                 TextToPython(error.source), TextToPython(error.helpFile), error.helpContext,
                 cancelDisplay);
             method(event);
-            cancelDisplay = py::bool_(event.attr("cancel_display"));
+            const int cancel = PyObject_IsTrue(event.attr("cancel_display").ptr());
+            if (cancel < 0) throw py::error_already_set();
+            cancelDisplay = cancel == 1;
         });
     }
 
 private:
     template <class Invoke>
     void Call(const std::string& name, Invoke invoke) {
-        try {
-            if (!py::hasattr(handler_, name.c_str())) return;
-            invoke(handler_.attr(name.c_str()));
-        } catch (py::error_already_set& error) {
-            WarnAboutHandler("event handler " + name, error);
-        }
+        CallPython(pendingExit_, "event handler " + name, [&] {
+            // The handler stays alive for the call even if it disconnects itself.
+            const py::object handler = handler_;
+            if (!py::hasattr(handler, name.c_str())) return;
+            invoke(handler.attr(name.c_str()));
+        });
     }
 
     py::object handler_;
     const automation::DispatchTable& events_;
+    PendingExit& pendingExit_;
 };
 
 // ---- The control.
 
+// One call of the control from Python, nested when a handler calls the control again.
+// When the outermost one ends, what handlers asked for during it takes effect.
+class ControlObject::CallScope {
+public:
+    explicit CallScope(ControlObject& owner) : owner_(owner) { ++owner_.callDepth_; }
+    ~CallScope() {
+        if (--owner_.callDepth_ == 0) owner_.FinishOutermostCall();
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    ControlObject& owner_;
+};
+
 ControlObject::ControlObject(py::object promptCallback)
     : creator_(std::this_thread::get_id()),
-      prompts_(std::make_unique<PythonPrompts>(std::move(promptCallback))),
+      prompts_(std::make_unique<Prompts>(std::move(promptCallback), pendingExit_)),
       control_(xvekk4::CreateControl(*prompts_)) {}
 
 ControlObject::~ControlObject() {
-    Close();
+    // No call can be running: each holds a reference to this object.
+    Destroy();
 }
 
 void ControlObject::Close() {
-    // The control first: its destruction closes the port and fires nothing; the sinks
-    // and prompts it refers to go after it.
-    py::gil_scoped_release release;
-    control_.reset();
+    RequireCreatorThread();
+    if (callDepth_ > 0) {
+        // The control is still on the stack below this handler: it goes when the
+        // outermost call returns.
+        closeRequested_ = true;
+        return;
+    }
+    Destroy();
 }
 
-automation::ControlBase& ControlObject::Control() {
+void ControlObject::Destroy() {
+    {
+        // The control first: its destruction closes the port and fires nothing; the
+        // sinks and prompts it refers to go after it.
+        py::gil_scoped_release release;
+        control_.reset();
+    }
+    sinks_.clear();
+    retiredSinks_.clear();
+    prompts_->ClearCallback();
+    closeRequested_ = false;
+}
+
+void ControlObject::FinishOutermostCall() {
+    retiredSinks_.clear();
+    if (closeRequested_) Destroy();
+}
+
+void ControlObject::RequireCreatorThread() const {
     if (std::this_thread::get_id() != creator_) {
         throw std::runtime_error(
             "xvekk4.Control is single-threaded: call it from the thread that created it");
     }
-    if (!control_) throw std::runtime_error("the control is closed");
+}
+
+automation::ControlBase& ControlObject::Control() {
+    RequireCreatorThread();
+    if (closed()) throw std::runtime_error("the control is closed");
     return *control_;
 }
 
@@ -284,25 +399,36 @@ const MemberDescription& ControlObject::Member(DispId dispid) {
     return *member;
 }
 
-Variant ControlObject::InvokeReleasingGil(DispId dispid, InvokeKind kind,
-                                          const std::vector<Argument>& args) {
+Variant ControlObject::Invoke(DispId dispid, InvokeKind kind, const std::vector<Argument>& args) {
     automation::ControlBase& control = Control();
-    try {
-        // Camera exchanges take 100 ms and more: other Python threads run meanwhile;
-        // event handlers take the GIL back.
-        py::gil_scoped_release release;
-        return control.Invoke(dispid, kind, args);
-    } catch (const AutomationError& error) {
-        RaiseAutomationError(error);
+    std::optional<Variant> result;
+    std::optional<AutomationError> error;
+    {
+        const CallScope scope(*this);
+        try {
+            // Camera exchanges take 100 ms and more: other Python threads run meanwhile;
+            // event handlers take the GIL back.
+            py::gil_scoped_release release;
+            result = control.Invoke(dispid, kind, args);
+        } catch (const AutomationError& raised) {
+            error = raised;
+        }
     }
+    if (callDepth_ == 0) {
+        // What the user asked for while the call ran wins over its outcome.
+        pendingExit_.RaiseIfSet();
+        if (PyErr_CheckSignals() != 0) throw py::error_already_set();
+    }
+    if (error) RaiseAutomationError(*error);
+    return std::move(*result);
 }
 
 py::object ControlObject::Get(DispId dispid) {
-    return VariantToPython(InvokeReleasingGil(dispid, InvokeKind::kPropertyGet, {}));
+    return VariantToPython(Invoke(dispid, InvokeKind::kPropertyGet, {}));
 }
 
 void ControlObject::Put(DispId dispid, py::handle value) {
-    InvokeReleasingGil(dispid, InvokeKind::kPropertyPut, {Argument(VariantFromPython(value))});
+    Invoke(dispid, InvokeKind::kPropertyPut, {Argument(VariantFromPython(value))});
 }
 
 py::object ControlObject::Call(DispId dispid, const py::args& inArgs) {
@@ -316,17 +442,19 @@ py::object ControlObject::Call(DispId dispid, const py::args& inArgs) {
         if (param.isOut) {
             outs.push_back(ZeroOf(param.type));
             args.push_back(Argument::ByRef(outs.back()));
-        } else if (next < inArgs.size()) {
-            args.emplace_back(VariantFromPython(inArgs[next++]));
-        } else {
+        } else if (next >= inArgs.size()) {
             args.push_back(Argument::Missing());
+        } else if (param.text == platform::text::TextKind::kFileName && !inArgs[next].is_none()) {
+            args.emplace_back(Variant(FileNameFromPython(inArgs[next++])));
+        } else {
+            args.emplace_back(VariantFromPython(inArgs[next++]));
         }
     }
     // Arguments beyond the parameters go along, so the binding reports the bad count.
     for (; next < inArgs.size(); ++next)
         args.emplace_back(VariantFromPython(inArgs[next]));
 
-    const Variant result = InvokeReleasingGil(dispid, InvokeKind::kMethod, args);
+    const Variant result = Invoke(dispid, InvokeKind::kMethod, args);
     if (outs.empty()) return VariantToPython(result);
     py::tuple values(outs.size() + 1);
     values[0] = VariantToPython(result);
@@ -345,7 +473,7 @@ DispId ControlObject::GetIdOfName(const std::string& name) {
 
 automation::ConnectionCookie ControlObject::ConnectHandler(py::object handler) {
     automation::ControlBase& control = Control();
-    auto sink = std::make_unique<Sink>(std::move(handler), control.eventTable());
+    auto sink = std::make_unique<Sink>(std::move(handler), control.eventTable(), pendingExit_);
     const auto cookie = control.Connect(*sink, automation::StockEvents::kIncluded);
     sinks_.emplace(cookie, std::move(sink));
     return cookie;
@@ -353,8 +481,29 @@ automation::ConnectionCookie ControlObject::ConnectHandler(py::object handler) {
 
 bool ControlObject::DisconnectHandler(automation::ConnectionCookie cookie) {
     const bool disconnected = Control().Disconnect(cookie);
-    sinks_.erase(cookie);
+    const auto found = sinks_.find(cookie);
+    if (found != sinks_.end()) {
+        if (callDepth_ > 0) retiredSinks_.push_back(std::move(found->second));
+        sinks_.erase(found);
+    }
     return disconnected;
+}
+
+int ControlObject::Traverse(visitproc visit, void* arg) const {
+    Py_VISIT(prompts_->callback().ptr());
+    for (const auto& [cookie, sink] : sinks_)
+        Py_VISIT(sink->handler().ptr());
+    for (const auto& sink : retiredSinks_)
+        Py_VISIT(sink->handler().ptr());
+    return 0;
+}
+
+void ControlObject::ClearPythonReferences() {
+    prompts_->ClearCallback();
+    for (const auto& [cookie, sink] : sinks_)
+        sink->ClearHandler();
+    for (const auto& sink : retiredSinks_)
+        sink->ClearHandler();
 }
 
 py::tuple ControlObject::Describe() {

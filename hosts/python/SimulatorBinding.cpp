@@ -5,10 +5,13 @@
 #include <pybind11/stl.h>
 
 #include <array>
+#include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <system_error>
 
 #include "hosts/python/ControlBinding.h"
 #include "platform/serial/SerialPort.h"
@@ -22,38 +25,54 @@ using k4sim::Fault;
 
 namespace {
 
-// A fault by its Python name; `value` is the one argument a fault may take.
+// A fault by its Python name; `value` is the one argument a fault may take. Numbers
+// have the bounds that k4sim's --fault gives them.
 struct FaultKind {
     std::string_view name;
-    std::string_view valueMeaning;  // empty: takes no value
-    Fault (*make)(py::handle value);
+    std::string_view valueMeaning;        // empty: takes no value
+    const k4sim::FaultValueRange* range;  // of a number; none for a text or no value
+    int defaultValue;                     // of a number
+    Fault (*make)(int number, py::handle value);
 };
-
-int IntValue(py::handle value, int fallback) {
-    return value.is_none() ? fallback : value.cast<int>();
-}
 
 constexpr std::array kFaultKinds = {
-    FaultKind{"silent", "", [](py::handle) { return Fault::Silent(); }},
-    FaultKind{"refuse", "", [](py::handle) { return Fault::Refuse(); }},
-    FaultKind{"reply", "the exact bytes sent instead of the answer",
-              [](py::handle value) { return Fault::Reply(TextFromPython(value)); }},
-    FaultKind{"without_equals", "", [](py::handle) { return Fault::WithoutEquals(); }},
-    FaultKind{"overlong", "bytes before CR LF (default 120)",
-              [](py::handle value) {
-                  return Fault::OverlongLine(static_cast<std::size_t>(IntValue(value, 120)));
+    FaultKind{"silent", "", nullptr, 0, [](int, py::handle) { return Fault::Silent(); }},
+    FaultKind{"refuse", "", nullptr, 0, [](int, py::handle) { return Fault::Refuse(); }},
+    FaultKind{"reply", "the exact bytes sent instead of the answer", nullptr, 0,
+              [](int, py::handle value) { return Fault::Reply(TextFromPython(value)); }},
+    FaultKind{"without_equals", "", nullptr, 0,
+              [](int, py::handle) { return Fault::WithoutEquals(); }},
+    FaultKind{"overlong", "bytes before CR LF (default 120)", &k4sim::kOverlongLengthRange, 120,
+              [](int length, py::handle) {
+                  return Fault::OverlongLine(static_cast<std::size_t>(length));
               }},
-    FaultKind{"noise", "the bytes sent before the answer",
-              [](py::handle value) { return Fault::NoiseBefore(TextFromPython(value)); }},
-    FaultKind{"lone_crlf", "", [](py::handle) { return Fault::LoneCrLfBefore(); }},
-    FaultKind{"repeated_echoes", "how many echoes (default 3)",
-              [](py::handle value) { return Fault::RepeatedEchoes(IntValue(value, 3)); }},
+    FaultKind{"noise", "the bytes sent before the answer", nullptr, 0,
+              [](int, py::handle value) { return Fault::NoiseBefore(TextFromPython(value)); }},
+    FaultKind{"lone_crlf", "", nullptr, 0, [](int, py::handle) { return Fault::LoneCrLfBefore(); }},
+    FaultKind{"repeated_echoes", "how many echoes (default 3)", &k4sim::kEchoCountRange, 3,
+              [](int count, py::handle) { return Fault::RepeatedEchoes(count); }},
     FaultKind{"late", "milliseconds added to the reply delay (default 1500)",
-              [](py::handle value) {
-                  return Fault::LateReply(std::chrono::milliseconds(IntValue(value, 1500)));
-              }},
-    FaultKind{"hang_up", "", [](py::handle) { return Fault::HangUp(); }},
+              &k4sim::kLateByMsRange, 1500,
+              [](int ms, py::handle) { return Fault::LateReply(std::chrono::milliseconds(ms)); }},
+    FaultKind{"hang_up", "", nullptr, 0, [](int, py::handle) { return Fault::HangUp(); }},
 };
+
+// The number a fault takes: its default for None, else an int within its range.
+int FaultNumber(const FaultKind& kind, py::handle value) {
+    if (value.is_none()) return kind.defaultValue;
+    if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr())) {
+        throw py::type_error("fault \"" + std::string(kind.name) + "\" takes an int, not " +
+                             std::string(py::str(value.get_type().attr("__name__"))));
+    }
+    int overflow = 0;
+    const long long number = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+    if (overflow != 0 || !kind.range->Contains(number)) {
+        throw py::value_error(
+            "fault \"" + std::string(kind.name) + "\" takes " + std::to_string(kind.range->min) +
+            ".." + std::to_string(kind.range->max) + ", not " + std::string(py::str(value)));
+    }
+    return static_cast<int>(number);
+}
 
 Fault MakeFault(const std::string& kind, py::handle value) {
     for (const FaultKind& known : kFaultKinds) {
@@ -61,17 +80,51 @@ Fault MakeFault(const std::string& kind, py::handle value) {
         if (known.valueMeaning.empty() && !value.is_none()) {
             throw py::value_error("fault \"" + kind + "\" takes no value");
         }
-        if (!known.valueMeaning.empty() && value.is_none() &&
-            (kind == "reply" || kind == "noise")) {
+        if (known.range) return known.make(FaultNumber(known, value), value);
+        if (!known.valueMeaning.empty() && value.is_none()) {
             throw py::value_error("fault \"" + kind +
                                   "\" needs a value: " + std::string(known.valueMeaning));
         }
-        return known.make(value);
+        return known.make(0, value);
     }
     std::string names;
     for (const FaultKind& known : kFaultKinds)
         names += " " + std::string(known.name);
     throw py::value_error("unknown fault \"" + kind + "\"; the faults are:" + names);
+}
+
+// A fault rule of Simulator(faults=...): a sequence (match, kind[, times[, value]]).
+py::sequence FaultFields(py::handle rule) {
+    const bool isSequence =
+        PySequence_Check(rule.ptr()) && !PyUnicode_Check(rule.ptr()) && !PyBytes_Check(rule.ptr());
+    if (isSequence) {
+        const auto fields = py::reinterpret_borrow<py::sequence>(rule);
+        if (fields.size() >= 2 && fields.size() <= 4) return fields;
+    }
+    throw py::type_error("each of faults is a sequence (match, kind[, times[, value]]), not " +
+                         std::string(py::repr(rule)));
+}
+
+int TimesOf(py::handle times) {
+    try {
+        if (PyLong_Check(times.ptr())) return times.cast<int>();
+    } catch (const py::cast_error&) {
+    }
+    throw py::type_error("times is an int, not " + std::string(py::repr(times)));
+}
+
+// The port directory the simulator links into: one that is given must exist, so
+// that a mistyped name is reported rather than made.
+std::filesystem::path PortsDirectory(py::handle portsDirectory) {
+    if (portsDirectory.is_none()) return platform::serial::PortDirectory();
+    const std::filesystem::path directory(FileNameFromPython(portsDirectory));
+    std::error_code error;
+    if (!std::filesystem::is_directory(directory, error)) {
+        errno = error ? error.value() : ENOTDIR;
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, portsDirectory.ptr());
+        throw py::error_already_set();
+    }
+    return directory;
 }
 
 k4sim::EchoMode EchoModeOf(const std::string& name) {
@@ -98,11 +151,10 @@ CameraCommand SettingCode(const std::string& mnemonic) {
 
 class SimulatorObject {
 public:
-    SimulatorObject(int port, std::optional<std::string> portsDirectory, int firmware,
+    SimulatorObject(int port, py::object portsDirectory, int firmware,
                     std::optional<std::string> cameraId, std::optional<std::string> modelName,
-                    std::string userId, const std::string& echo, int delayMs, bool pace,
-                    std::optional<std::string> stateFile, const py::dict& factory,
-                    const py::list& faults) {
+                    py::object userId, const std::string& echo, int delayMs, bool pace,
+                    py::object stateFile, const py::dict& factory, py::object faults) {
         if (port < 1 || port > 255) throw py::value_error("port is 1..255");
         if (delayMs < 0) throw py::value_error("delay_ms is not negative");
         k4sim::CameraIdentity identity;
@@ -117,23 +169,25 @@ public:
                 throw py::value_error(std::string("factory: ") + error.what());
             }
         }
+        if (!PySequence_Check(faults.ptr()) || PyUnicode_Check(faults.ptr()) ||
+            PyBytes_Check(faults.ptr())) {
+            throw py::type_error("faults is a sequence of (match, kind[, times[, value]])");
+        }
+        const std::filesystem::path directory = PortsDirectory(portsDirectory);
         k4sim::SimulatorOptions options;
         options.model = k4sim::CameraModel(identity, factorySettings);
-        options.model.SetUserId(std::move(userId));
+        options.model.SetUserId(TextFromPython(userId));
         options.echo = EchoModeOf(echo);
         options.replyDelay = std::chrono::milliseconds(delayMs);
         options.paceAt9600Baud = pace;
-        if (stateFile) options.stateFile = *stateFile;
+        if (!stateFile.is_none()) options.stateFile = FileNameFromPython(stateFile);
         camera_ = std::make_unique<k4sim::SimulatedCamera>(std::move(options));
-        for (const auto& rule : faults) {
-            const py::tuple fields = py::reinterpret_borrow<py::tuple>(rule);
-            InjectFault(fields[0].cast<std::string>(), fields[1].cast<std::string>(),
-                        fields.size() > 2 ? fields[2].cast<int>() : 1,
+        for (const auto rule : py::reinterpret_borrow<py::sequence>(faults)) {
+            const py::sequence fields = FaultFields(rule);
+            InjectFault(fields[0], py::str(fields[1]), fields.size() > 2 ? TimesOf(fields[2]) : 1,
                         fields.size() > 3 ? py::object(fields[3]) : py::object(py::none()));
         }
-        link_.emplace(portsDirectory ? std::filesystem::path(*portsDirectory)
-                                     : platform::serial::PortDirectory(),
-                      port, camera_->DevicePath());
+        link_.emplace(directory, port, camera_->DevicePath());
         port_ = port;
     }
 
@@ -143,16 +197,16 @@ public:
     }
 
     int port() const { return port_; }
+    bool closed() const { return !camera_; }
     std::string device() { return Camera().DevicePath().string(); }
     std::string linkPath() {
         Camera();
         return link_->LinkPath().string();
     }
 
-    void InjectFault(const std::string& match, const std::string& kind, int times,
-                     py::object value) {
+    void InjectFault(py::handle match, const std::string& kind, int times, py::object value) {
         const int count = times < 0 ? k4sim::FaultRule::kUntilCleared : times;
-        Camera().InjectFault(match, MakeFault(kind, value), count);
+        Camera().InjectFault(TextFromPython(match), MakeFault(kind, value), count);
     }
     void ClearFaults() { Camera().ClearFaults(); }
     void HangUp() {
@@ -171,7 +225,7 @@ public:
     int Setting(const std::string& mnemonic) {
         return Camera().Model().Current().Get(SettingCode(mnemonic));
     }
-    std::string UserId() { return Camera().Model().UserId(); }
+    py::str UserId() { return TextToPython(Camera().Model().UserId()); }
 
 private:
     k4sim::SimulatedCamera& Camera() {
@@ -193,9 +247,9 @@ void RegisterSimulator(py::module_& module) {
         faultHelp += "\n";
     }
     py::class_<SimulatorObject>(module, "_Simulator")
-        .def(py::init<int, std::optional<std::string>, int, std::optional<std::string>,
-                      std::optional<std::string>, std::string, const std::string&, int, bool,
-                      std::optional<std::string>, const py::dict&, const py::list&>(),
+        .def(py::init<int, py::object, int, std::optional<std::string>, std::optional<std::string>,
+                      py::object, const std::string&, int, bool, py::object, const py::dict&,
+                      py::object>(),
              py::kw_only(), py::arg("port") = 1, py::arg("ports_dir") = py::none(),
              py::arg("firmware") = k4sim::kIdentityFirmwareVersion,
              py::arg("camera_id") = py::none(), py::arg("model_name") = py::none(),
@@ -204,6 +258,7 @@ void RegisterSimulator(py::module_& module) {
              py::arg("factory") = py::dict(), py::arg("faults") = py::list())
         .def("close", &SimulatorObject::Close)
         .def_property_readonly("port", &SimulatorObject::port)
+        .def_property_readonly("closed", &SimulatorObject::closed)
         .def_property_readonly("device", &SimulatorObject::device)
         .def_property_readonly("link_path", &SimulatorObject::linkPath)
         .def("inject_fault", &SimulatorObject::InjectFault, py::arg("match"), py::arg("kind"),

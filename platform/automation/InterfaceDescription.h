@@ -15,6 +15,7 @@
 #include "platform/automation/Guid.h"
 #include "platform/automation/Status.h"
 #include "platform/automation/Variant.h"
+#include "platform/text/TextKind.h"
 
 namespace automation {
 
@@ -27,6 +28,8 @@ struct ParamDescription {
     std::string_view name = {};
     VarType type = VarType::kEmpty;
     bool isOut = false;  // by reference: the method fills it, the caller may leave it out
+    // What a VT_BSTR parameter's bytes are: a camera text or a file name.
+    platform::text::TextKind text = platform::text::TextKind::kCameraText;
 };
 
 struct MemberDescription {

@@ -56,6 +56,10 @@ public:
     // The wait cursor while an operation blocks the thread; the calls nest.
     virtual void BeginWaitCursor() = 0;
     virtual void EndWaitCursor() = 0;
+    // Whether the user asked the blocking operation in progress to stop by a means of
+    // the host (Ctrl-C in a console host). Long operations poll it between their
+    // exchanges, as they poll the Cancel button of a progress window.
+    virtual bool CancelRequested() { return false; }
 };
 
 // AskFileName, with the error box of a dialog that failed ("Error in Save Dialog !"

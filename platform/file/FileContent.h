@@ -39,7 +39,11 @@ std::filesystem::path ResolveSymlinks(const std::filesystem::path& path);
 
 // The bytes of the regular file at `path`; std::nullopt when it does not exist (ENOENT).
 // The file is read under a shared lock on itself, which every writer of this layer
-// holds exclusively while it changes the file, so the bytes are one version of it.
+// holds exclusively while it changes the file, so the bytes are one version of it. The
+// reader waits at most 200 ms for that lock (writers hold it for milliseconds), then
+// reads the file as it stands: a file replaced by rename is one whole version either
+// way; a file being rewritten in place (see ReplaceFileContent) may then be read in the
+// middle of its rewrite.
 // Throws FileError for every other failure: no access, an I/O error, a directory or
 // other non-regular file in its place (EISDIR, EINVAL), a file larger than `maxBytes`
 // (EFBIG). Never blocks on a FIFO.
@@ -87,5 +91,18 @@ void UpdateFileContent(const std::filesystem::path& path, const ContentEdit& edi
 // place. Creates, truncates and changes nothing. Throws FileError naming `path` with the
 // reason otherwise.
 void CheckCanReplace(const std::filesystem::path& path);
+
+// Opens the file at `path` for appending, creating it (0666 less the umask) when it is
+// missing, by the rules of every file of this layer: a symbolic link only where
+// ResolveSymlinks follows it, and only a regular file (a FIFO or device in its place is
+// refused, and never waited on). Returns the descriptor (O_APPEND, close-on-exec), which
+// the caller owns and closes. Throws FileError naming `path`.
+int OpenForAppending(const std::filesystem::path& path);
+
+// Appends all of `bytes` to the regular file open for appending as `fd`, retrying short
+// writes. Bytes that would take the file past the process's file-size limit are refused
+// (EFBIG) before any is written, so that neither a cut record nor the limit's signal
+// results. 0 or the errno of the failure.
+int AppendWhole(int fd, std::string_view bytes) noexcept;
 
 }  // namespace platform

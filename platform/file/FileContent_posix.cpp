@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -6,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <dirent.h>
@@ -39,6 +41,9 @@ constexpr int kMaxTemporaryAttempts = 100;
 constexpr int kMaxReopenAttempts = 100;
 constexpr std::size_t kReadChunkSize = 64 * 1024;
 constexpr std::string_view kTemporaryInfix = ".tmp-";
+// How long a reader waits for the shared lock on a file before it reads the file as it
+// stands.
+constexpr std::chrono::milliseconds kReaderLockWait{200};
 
 // Owns one file descriptor.
 class UniqueFd {
@@ -75,7 +80,7 @@ int OpenRetrying(const std::filesystem::path& path, int flags, mode_t mode = 0) 
     }
 }
 
-// 0 or the errno of the failed write.
+// Writes all of `bytes`, retrying short writes; 0 or the errno of the failed write.
 int WriteFully(int fd, std::string_view bytes) noexcept {
     while (!bytes.empty()) {
         const ssize_t count = write(fd, bytes.data(), bytes.size());
@@ -83,6 +88,7 @@ int WriteFully(int fd, std::string_view bytes) noexcept {
             if (errno == EINTR) continue;
             return errno;
         }
+        if (count == 0) return EIO;
         bytes.remove_prefix(static_cast<std::size_t>(count));
     }
     return 0;
@@ -160,11 +166,37 @@ int ReadAll(int fd, std::uintmax_t maxBytes, std::string& content) {
     }
 }
 
+// Takes the flock `operation` on `fd`, waiting as long as it takes; 0 or the reason.
+int LockWaiting(int fd, int operation) noexcept {
+    while (flock(fd, operation) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
+// Takes the flock `operation` on `fd`, waiting at most kReaderLockWait: writers hold
+// their locks for milliseconds, so a lock held longer is another user's or a stuck
+// process's, and must not stall the reader. 0, EWOULDBLOCK or another reason.
+int LockBriefly(int fd, int operation) noexcept {
+    const auto deadline = std::chrono::steady_clock::now() + kReaderLockWait;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        if (flock(fd, operation | LOCK_NB) == 0) return 0;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return errno;
+        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
+}
+
 // How a file is opened for reading or writing it.
 struct OpenMode {
     int flags;      // O_RDONLY, O_WRONLY, O_RDWR
     int operation;  // the flock taken on it: LOCK_SH, LOCK_EX, or 0 for none
-    // Whether a file system without locks is used all the same (readers), or refused.
+    // Whether the lock is optional (readers): waited for at most kReaderLockWait, and
+    // the file read as it stands when the lock cannot be had (a file system without
+    // locks, a holder that keeps it), or required (writers).
     bool lockOptional;
     // Whether the file locked must still be the one the path names: a writer may have
     // renamed a new file over it between the open and the lock. A reader need not care
@@ -191,10 +223,10 @@ int OpenTarget(const std::filesystem::path& target, const OpenMode& mode, Unique
         }
         if (fstat(candidate.get(), &info) != 0) return errno;
         if (!S_ISREG(info.st_mode)) return NonRegularReason(info.st_mode);
-        while (mode.operation != 0 && flock(candidate.get(), mode.operation) != 0) {
-            if (errno == EINTR) continue;
-            if (!mode.lockOptional) return errno;
-            break;
+        if (mode.operation != 0) {
+            const int reason = mode.lockOptional ? LockBriefly(candidate.get(), mode.operation)
+                                                 : LockWaiting(candidate.get(), mode.operation);
+            if (reason != 0 && !mode.lockOptional) return reason;
         }
         struct stat now {};
         if (!mode.mustBeCurrent || (stat(target.c_str(), &now) == 0 && now.st_dev == info.st_dev &&
@@ -331,9 +363,7 @@ void FlushDirectory(const std::filesystem::path& directory) noexcept {
 // changing the size, so that a full disk or a quota refuses the rewrite before its
 // first byte changes.
 int RewriteInPlace(int fd, std::string_view content) noexcept {
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) return errno;
-    }
+    if (const int reason = LockWaiting(fd, LOCK_EX)) return reason;
     if (!content.empty() &&
         fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(content.size())) != 0 &&
         errno != EOPNOTSUPP && errno != ENOSYS) {
@@ -491,12 +521,50 @@ void CheckCanReplace(const std::filesystem::path& path) {
     }
 }
 
+int OpenForAppending(const std::filesystem::path& path) {
+    constexpr std::string_view kCannotAppend = "cannot append to";
+    const auto refuseKind = [&](mode_t mode) {
+        return FileError(kCannotAppend, path, NonRegularReason(mode), "not a regular file");
+    };
+    if (const int reason = FileNameReason(path)) throw FileError(kCannotAppend, path, reason);
+    const std::filesystem::path target = ResolveSymlinks(path);
+    // Checked before the open, which would wait for a FIFO's reader or open a device.
+    if (struct stat info{}; stat(target.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        throw refuseKind(info.st_mode);
+    UniqueFd file(OpenRetrying(
+        target, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+        0666));
+    if (!file.valid()) throw FileError(kCannotAppend, path, errno);
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0) throw FileError(kCannotAppend, path, errno);
+    if (!S_ISREG(info.st_mode)) throw refuseKind(info.st_mode);
+    return file.release();
+}
+
+int AppendWhole(int fd, std::string_view bytes) noexcept {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return errno;
+    if (const int reason =
+            FileSizeLimitReason(static_cast<std::size_t>(info.st_size) + bytes.size())) {
+        return reason;
+    }
+    return WriteFully(fd, bytes);
+}
+
 FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
     const std::filesystem::path resolved = CheckedTarget(target, kCannotLock);
     const std::filesystem::path lockPath = LockFilePath(resolved);
     // Read-only is enough for flock, and lets a user lock a lock file created by another.
-    UniqueFd file(OpenRetrying(lockPath, O_RDONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666));
+    // A link in its place is never followed (it would make us create or open a file
+    // where its owner chose), and a FIFO or device in its place is neither waited on
+    // nor used.
+    UniqueFd file(OpenRetrying(
+        lockPath, O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
     if (!file.valid()) throw FileError(kCannotLock, lockPath, errno);
+    struct stat info {};
+    if (fstat(file.get(), &info) != 0) throw FileError(kCannotLock, lockPath, errno);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(kCannotLock, lockPath, NonRegularReason(info.st_mode));
     while (flock(file.get(), LOCK_EX) != 0) {
         if (errno != EINTR) throw FileError(kCannotLock, lockPath, errno);
     }

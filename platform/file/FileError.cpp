@@ -5,7 +5,8 @@
 namespace platform {
 namespace {
 
-std::string Describe(std::string_view action, const std::filesystem::path& path) {
+std::string Describe(std::string_view action, const std::filesystem::path& path,
+                     std::string_view reason) {
     std::string text(action);
     text += " \"";
     // A NUL byte would end what() early; the path itself keeps it.
@@ -16,14 +17,20 @@ std::string Describe(std::string_view action, const std::filesystem::path& path)
             text += c;
         }
     }
-    text += '"';
+    text += "\": ";
+    text += reason;
     return text;
 }
 
 }  // namespace
 
 FileError::FileError(std::string_view action, const std::filesystem::path& path, int errorNumber)
-    : std::system_error(errorNumber, std::generic_category(), Describe(action, path)),
-      path_(std::make_shared<const std::filesystem::path>(path)) {}
+    : FileError(action, path, errorNumber, std::generic_category().message(errorNumber)) {}
+
+FileError::FileError(std::string_view action, const std::filesystem::path& path, int errorNumber,
+                     std::string_view reason)
+    : std::system_error(errorNumber, std::generic_category()),
+      path_(std::make_shared<const std::filesystem::path>(path)),
+      text_(std::make_shared<const std::string>(Describe(action, path, reason))) {}
 
 }  // namespace platform

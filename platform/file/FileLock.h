@@ -10,7 +10,8 @@ namespace platform {
 // is on a file of its own because ReplaceFileContent renames a new inode over the
 // target, which would silently drop a lock held on the target itself. The lock file is
 // created when missing and left in place afterwards: removing it would let a waiting
-// process lock a file that is no longer the one others open.
+// process lock a file that is no longer the one others open. A symbolic link, FIFO or
+// device in the lock file's place is refused, never followed or opened for waiting.
 class FileLock {
 public:
     // Blocks until the lock for `target` is held. Throws FileError, before any lock

@@ -8,6 +8,7 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
+#include "platform/file/FileTrust.h"
 #include "platform/registry/Registry.h"
 
 namespace platform::registry {
@@ -44,16 +45,29 @@ std::string EnvironmentValue(const char* name) {
     return value ? value : "";
 }
 
-// Creates `directory` and its missing parents with mode 0700, as the XDG rules ask of
-// a data directory a program creates.
-void CreateDirectory(const std::filesystem::path& directory) {
+// Creates `directory` and its missing parents with `mode` whatever the umask: 0700 for
+// a user's, as the XDG rules ask of a data directory a program creates.
+void CreateDirectory(const std::filesystem::path& directory, mode_t mode) {
     if (directory.empty()) return;
     struct stat info {};
     if (stat(directory.c_str(), &info) == 0) return;
     if (errno != ENOENT) throw FileError("cannot create the directory", directory, errno);
-    CreateDirectory(directory.parent_path());
-    if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
+    CreateDirectory(directory.parent_path(), mode);
+    if (mkdir(directory.c_str(), mode) == 0) {
+        if (chmod(directory.c_str(), mode) != 0)
+            throw FileError("cannot create the directory", directory, errno);
+    } else if (errno != EEXIST) {
         throw FileError("cannot create the directory", directory, errno);
+    }
+}
+
+TrustedOwner OwnerOf(RegistryScope scope) noexcept {
+    return scope == RegistryScope::kMachine ? TrustedOwner::kRoot : TrustedOwner::kUserOrRoot;
+}
+
+std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
+    std::filesystem::path directory = file.parent_path();
+    return directory.empty() ? std::filesystem::path(".") : directory;
 }
 
 }  // namespace
@@ -116,6 +130,10 @@ std::string FormatRegistry(const RegistryTree& tree) {
     return text;
 }
 
+bool FitsRegistryFile(const RegistryTree& tree) {
+    return FormatRegistry(tree).size() <= kMaxFileContentBytes;
+}
+
 RegistryTree ParseRegistry(std::string_view text, std::string_view origin) {
     RegistryTree tree;
     if (text.empty()) return tree;
@@ -149,17 +167,38 @@ RegistryTree ParseRegistry(std::string_view text, std::string_view origin) {
 }
 
 RegistryTree RegistryFile::Read() const {
+    try {
+        CheckTrustedFile(path_, OwnerOf(scope_));
+    } catch (const FileError& error) {
+        if (error.errorNumber() == ENOENT) return {};  // no registry yet
+        throw;
+    }
     const std::optional<std::string> text = ReadFileContent(path_);
     return text ? ParseRegistry(*text, path_.string()) : RegistryTree{};
 }
 
+void RegistryFile::PrepareDirectory() const {
+    const std::filesystem::path directory = DirectoryOf(path_);
+    CreateDirectory(directory, scope_ == RegistryScope::kMachine ? 0755 : 0700);
+    // Also when it was just made: another user may have made it first.
+    CheckTrustedDirectory(directory, OwnerOf(scope_));
+}
+
 void RegistryFile::Update(const std::function<void(RegistryTree&)>& edit) const {
-    CreateDirectory(path_.parent_path());
+    PrepareDirectory();
     const FileLock lock(path_);
     const RegistryTree before = Read();
     RegistryTree after = before;
     edit(after);
-    if (after != before) ReplaceFileContent(path_, FormatRegistry(after));
+    if (after == before) return;
+    const std::string text = FormatRegistry(after);
+    // A registry that hosts cannot read back could not be repaired by unregistering.
+    if (text.size() > kMaxFileContentBytes)
+        throw FileError("cannot write", path_, EFBIG,
+                        "it would grow to " + std::to_string(text.size()) +
+                            " bytes, past the registry's limit of " +
+                            std::to_string(kMaxFileContentBytes));
+    ReplaceFileContent(path_, text);
 }
 
 std::filesystem::path DefaultRegistryPath() {
@@ -167,6 +206,11 @@ std::filesystem::path DefaultRegistryPath() {
     std::string data = EnvironmentValue("XDG_DATA_HOME");
     if (data.empty()) data = EnvironmentValue("HOME") + "/.local/share";
     return std::filesystem::path(data) / "VekK4" / "registry";
+}
+
+std::filesystem::path MachineRegistryPath() {
+    if (std::string path = EnvironmentValue("VEKK4_MACHINE_REGISTRY"); !path.empty()) return path;
+    return "/var/lib/vekk4/registry";
 }
 
 }  // namespace platform::registry

@@ -68,35 +68,59 @@ private:
 
 // The file's text for `tree`, header first, entries in key order.
 std::string FormatRegistry(const RegistryTree& tree);
+// Whether the file for `tree` stays within the 1 MiB that RegistryFile::Read takes.
+bool FitsRegistryFile(const RegistryTree& tree);
 // The tree that `text` describes; throws DamagedRegistryError naming `origin` (the
 // file's path) for text that breaks the format. Empty text is an empty registry.
 RegistryTree ParseRegistry(std::string_view text, std::string_view origin);
 
+// Whose registry a file is: a user's own, or the machine's, which every user reads
+// after their own and which only root writes.
+enum class RegistryScope { kUser, kMachine };
+
 // The registry file at one path.
+//
+// A registry names the modules that hosts load, so it is used only when nobody but its
+// owner can have written it (platform/file/FileTrust.h): the file and the directory
+// that holds it must belong to the user or root (the machine's registry: root), and
+// nobody else may write to them (a sticky directory such as /tmp aside).
 class RegistryFile {
 public:
-    explicit RegistryFile(std::filesystem::path path) : path_(std::move(path)) {}
+    explicit RegistryFile(std::filesystem::path path, RegistryScope scope = RegistryScope::kUser)
+        : path_(std::move(path)), scope_(scope) {}
 
     const std::filesystem::path& path() const noexcept { return path_; }
+    RegistryScope scope() const noexcept { return scope_; }
 
     // The whole registry; empty when the file does not exist. Throws
-    // DamagedRegistryError, or platform::FileError when it cannot be read.
+    // DamagedRegistryError, or platform::FileError when it cannot be read or is not to
+    // be trusted.
     RegistryTree Read() const;
 
     // Reads the registry, lets `edit` change it and replaces the file atomically with
     // the result, all under the file's lock, so that updates made by other processes
     // at the same time are kept. Nothing is written when `edit` leaves the tree as it
-    // was or throws (its exception then reaches the caller). Creates the file's
-    // directory (mode 0700) when missing. Throws as Read does, or FileError when the
+    // was or throws (its exception then reaches the caller), nor when the result would
+    // pass the 1 MiB that Read takes (FileError, EFBIG). Creates the file's directory
+    // when missing (mode 0700; the machine's: 0755, since every user reads it), and
+    // checks an existing one as Read does. Throws as Read does, or FileError when the
     // file cannot be locked or written.
     void Update(const std::function<void(RegistryTree&)>& edit) const;
 
+    // Creates the file's directory as Update does, and checks it. Throws FileError.
+    void PrepareDirectory() const;
+
 private:
     std::filesystem::path path_;
+    RegistryScope scope_;
 };
 
 // $VEKK4_REGISTRY when set and not empty, else
 // ${XDG_DATA_HOME:-$HOME/.local/share}/VekK4/registry.
 std::filesystem::path DefaultRegistryPath();
+
+// The machine-wide registry: $VEKK4_MACHINE_REGISTRY when set and not empty, else
+// /var/lib/vekk4/registry.
+std::filesystem::path MachineRegistryPath();
 
 }  // namespace platform::registry

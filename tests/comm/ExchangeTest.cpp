@@ -151,8 +151,9 @@ TEST(SendSetCommand, SpacesSetsAfterTheLastCompleteEvenWithoutTheDrain) {
     const std::uint32_t firstComplete = lastComplete;
     ASSERT_EQ(SendSetCommand(link, lastComplete, "SH=2\r\n"), VEKK4_OK);
     ASSERT_EQ(link.writes().size(), 2u);
-    EXPECT_GE(link.writes()[1].atMs - firstComplete, kSetSpacingMs);
-    EXPECT_LE(link.writes()[1].atMs - firstComplete, kSetSpacingMs + 2);
+    // The camera's spacing, written out: the constant may not drift from it.
+    EXPECT_GE(link.writes()[1].atMs - firstComplete, 100u);
+    EXPECT_LE(link.writes()[1].atMs - firstComplete, 100u + 2);
 
     // A query neither waits for the spacing nor moves it.
     std::string value;

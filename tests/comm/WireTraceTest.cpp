@@ -1,6 +1,14 @@
 // The wire trace: what VEKK4_TRACE records of an exchange, and the entry format.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +17,7 @@
 
 #include "comm/WireTrace.h"
 #include "tests/comm/LibraryFixture.h"
+#include "tests/support/FileHelpers.h"
 
 namespace k4test {
 namespace {
@@ -41,6 +50,71 @@ TEST(WireTraceFormat, EntriesStayOnOneLineWhateverTheBytes) {
         EXPECT_EQ(vekk4::WireTrace::FormatEntry(1'234'005, 7, "send", testCase.bytes),
                   testCase.expected);
     }
+}
+
+// Runs `trace` in a child with its standard error going to `errors`, as InChild does.
+std::string TracingInChild(const std::filesystem::path& errors,
+                           const std::function<std::string()>& trace) {
+    return InChild([&]() -> std::string {
+        const int file = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (file < 0 || dup2(file, STDERR_FILENO) < 0) return "no standard error";
+        alarm(10);  // an open that waits for a FIFO's reader would never return
+        return trace();
+    });
+}
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(WireTraceFile, OnlyARegularFileIsTracedInto) {
+    const TempDir directory;
+    const std::filesystem::path fifo = directory.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& target : {fifo, std::filesystem::path("/dev/full")}) {
+        SCOPED_TRACE(target);
+        const std::filesystem::path errors = directory.path() / "errors";
+        EXPECT_EQ(TracingInChild(errors,
+                                 [&]() -> std::string {
+                                     const int fd = vekk4::WireTrace::OpenFile(target.c_str());
+                                     return fd < 0 ? "" : "opened";
+                                 }),
+                  "");
+        EXPECT_EQ(Slurp(errors), "VekK4Comm: no wire trace: cannot append to \"" + target.string() +
+                                     "\": not a regular file\n");
+    }
+}
+
+// At the file-size limit the trace keeps whole entries, says once that it stops, and
+// neither the signal of the limit nor a cut entry reaches the host.
+TEST(WireTraceFile, AnEntryThatCannotBeWrittenWholeEndsTheTraceWithOneNotice) {
+    const TempDir directory;
+    const std::filesystem::path file = directory.path() / "wire.trace";
+    const std::filesystem::path errors = directory.path() / "errors";
+    constexpr std::uint64_t kMicros = 1'234'005;
+    const std::string entry = vekk4::WireTrace::FormatEntry(kMicros, 1, "recv", "SH=0\r\n") + '\n';
+    // Room for nine entries and a part of the tenth; standard error, a file too, has the
+    // same limit and room for the notice.
+    const rlim_t room = 10 * entry.size() - 1;
+    const std::string failure = TracingInChild(errors, [&]() -> std::string {
+        signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{room, room};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit";
+        const int fd = vekk4::WireTrace::OpenFile(file.c_str());
+        if (fd < 0) return "not opened";
+        vekk4::WireTrace trace(fd, file.string());
+        for (int i = 0; i < 12; ++i)
+            trace.Received(1, "SH=0\r\n", kMicros);
+        return "";
+    });
+    EXPECT_EQ(failure, "");
+    std::string whole;
+    for (int i = 0; i < 9; ++i)
+        whole += entry;
+    EXPECT_EQ(Slurp(file), whole);
+    EXPECT_EQ(Slurp(errors), "VekK4Comm: cannot write the trace file " + file.string() +
+                                 ": File too large; the trace stops here\n");
 }
 
 // The variable is read at the library's first exchange, once per process: this is

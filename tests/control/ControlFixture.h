@@ -18,6 +18,7 @@
 #include "control/XVekK4TypeLib.h"
 #include "platform/automation/AutomationError.h"
 #include "platform/automation/ScriptedPrompts.h"
+#include "platform/serial/PortDiagnosis.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -57,10 +58,12 @@ inline const std::string kInvalidInputNull = "Invalid input parameter (NULL)";
 inline const std::string kOnlyCom1To16 = "Only COM 1..16 is valid";
 inline const std::string kUnknownCommand = "Unknown Command";
 
-// The text of a failed ComPort set for `port`.
+// The text of a failed ComPort set for `port`, with the line that names the cause as
+// the port is now (the control's tests pin those lines).
 inline std::string CameraNotFoundText(int port) {
     return "Camera not found or unable to open COM" + std::to_string(port) +
-           ".\n\nMake sure that no other programs \n are connected to this COM port.";
+           ".\n\nMake sure that no other programs \n are connected to this COM port.\n" +
+           platform::serial::DescribePortDiagnosis(port, platform::serial::DiagnosePort(port));
 }
 
 // Records the DISPID of every event and every stock Error event (as

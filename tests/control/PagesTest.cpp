@@ -3,12 +3,16 @@
 // not attached.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "control/ControlWindows.h"
 #include "control/ToolWindowPages.h"
 #include "tests/control/ControlFixture.h"
 
@@ -236,6 +240,74 @@ TEST_F(PagesTest, EveryLinkAndIdentityHookReachesItsPageWithItsValue) {
             step.run();
             EXPECT_EQ(log_.Take(), attached ? step.calls : Calls{});
         }
+    }
+}
+
+// Tool windows whose windows the test destroys and makes again; their pages record.
+class RecordingWindows final : public xvekk4::ControlWindows {
+public:
+    struct Frame final : xvekk4::ToolWindowFrame {
+        void CreateWithPage(bool) override { exists = true; }
+        bool WindowExists() const override { return exists; }
+        void DestroyWindow() override { exists = false; }
+        void ShowWindow(bool) override {}
+        void SetPageVisible(bool) override {}
+        bool exists = false;
+    };
+    struct Panel final : xvekk4::ToolBarPanel {
+        bool CreateWindow() override { return false; }
+        bool WindowExists() const override { return false; }
+        void DestroyWindow() override {}
+        void SetButtonChecked(std::size_t, bool) override {}
+        void MoveTo(xvekk4::PixelRect) override {}
+    };
+
+    explicit RecordingWindows(xvekk4::ToolWindowPages pages) : pages_(pages) {}
+
+    Frame& Frame(std::size_t index) override { return frames_.at(index); }
+    xvekk4::ToolBarPanel& Panel() override { return panel_; }
+    xvekk4::ToolWindowPages Pages() override { return pages_; }
+    xvekk4::ProgressWindowFactory ProgressWindows() override { return nullptr; }
+    void InstallMessageHook() override {}
+    void RemoveMessageHook() override {}
+
+private:
+    xvekk4::ToolWindowPages pages_;
+    std::array<struct Frame, 3> frames_;
+    struct Panel panel_;
+};
+
+// The pages of the control's own tool windows hear of changes, and keep log lines,
+// only while their windows exist: not between a window's destruction and its
+// re-creation.
+TEST_F(PagesTest, ToolWindowPagesAreUpdatedOnlyWhileTheirWindowsExist) {
+    auto owned = std::make_unique<RecordingWindows>(
+        xvekk4::ToolWindowPages{&cameraControl_, &communication_, &about_});
+    RecordingWindows& windows = *owned;
+    control_.AttachWindows(std::move(owned));
+    StartCamera(1);
+    const auto changes = [&] {
+        Put(dispid::kComPort, I2{1});
+        Put(dispid::kBlackLevel, I2{28});
+        control_.OnCameraIDChanged();
+    };
+    const struct {
+        std::size_t destroyed;
+        const char* page;
+    } cases[] = {{0, "camera."}, {1, "communication."}, {2, "about."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        windows.Frame(c.destroyed).DestroyWindow();
+        log_.Take();
+        changes();
+        const Calls calls = log_.Take();
+        for (const std::string& call : calls)
+            EXPECT_NE(call.rfind(c.page, 0), 0U) << call;
+        windows.Frame(c.destroyed).CreateWithPage(false);
+        changes();
+        const Calls again = log_.Take();
+        EXPECT_TRUE(std::ranges::any_of(
+            again, [&](const std::string& call) { return call.rfind(c.page, 0) == 0; }));
     }
 }
 

@@ -1,9 +1,14 @@
 // The properties of _DXVekK4 through Invoke: ranges, values passed on unchecked, option
 // texts, argument conversion, the user ID, the COM port, a refused set, the modified
 // flag and the predefined strings for property browsing.
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "tests/control/ControlFixture.h"
+#include "tests/support/HeldByChild.h"
 
 namespace k4test {
 namespace {
@@ -282,6 +287,47 @@ TEST_F(ControlTest, ComPortOutsideOneToSixteenAndAPortWithoutCamera) {
         EXPECT_EQ(Call(dispid::kGetIsOnline), Variant(false));
     }
     EXPECT_FALSE(control_.IsModified());
+}
+
+// The string table's text, then one line with the cause as the platform sees it.
+TEST_F(ControlTest, AFailedComPortNamesTheCauseOnALineOfItsOwn) {
+    const std::string fixedText =
+        "Camera not found or unable to open COM%d.\n\nMake sure that no other programs \n are "
+        "connected to this COM port.\n";
+    const auto textFor = [&](int port) {
+        std::string text = fixedText;
+        text.replace(text.find("%d"), 2, std::to_string(port));
+        return text;
+    };
+    env_.LinkCom(6, env_.root() / "gone");
+    StartCamera(7);
+    HeldByChild holder([&] {
+        const int fd = open((env_.portsDir() / "COM7").c_str(), O_RDWR | O_NOCTTY);
+        return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    });
+    ASSERT_TRUE(holder.acquired());
+    StartCamera(8);
+    camera(8).InjectFault("SH?", Fault::Silent(), 10);
+    const std::string ports = env_.portsDir().string();
+    const struct {
+        int port;
+        std::string causePattern;
+    } cases[] = {
+        {5, "COM5 has no entry in the port directory " + ports + "\\."},
+        {6,
+         "COM6: no such device \\(" + ports + "/COM6 -> " + env_.root().string() + "/gone\\)\\."},
+        {7, "COM7 is held by [^,]+ \\(pid [0-9]+\\)\\."},
+        {8, "No camera answered on COM8 \\(" + ports + "/COM8 -> /dev/pts/[0-9]+\\)\\."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        const auto error = ErrorOf([&] { Put(dispid::kComPort, I2(c.port)); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(error->status(), kDeviceIoError);
+        const std::string& text = error->description();
+        ASSERT_TRUE(text.starts_with(textFor(c.port))) << text;
+        EXPECT_THAT(text.substr(textFor(c.port).size()), testing::MatchesRegex(c.causePattern));
+    }
 }
 
 TEST_F(ControlTest, RefusedSetRaisesUnknownCommandAfterItsEvent) {

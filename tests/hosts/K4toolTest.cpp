@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
@@ -220,6 +221,29 @@ TEST_F(K4toolWindow, CallPanelShowsResultsOutParametersAndErrors) {
             EXPECT_EQ(shown, c.shown);
         }
     }
+}
+
+TEST_F(K4toolWindow, CallPanelPassesFileNamesAsTheirBytesAndCameraTextsAsLatin1) {
+    Open();
+    Call("ComPort", {"1"}, true);
+    camera_->ClearReceived();
+    Call("UserID", {QString::fromUtf8("caf\u00e9")}, true);
+    // The camera refuses the byte, but it is the one byte of the text.
+    const auto received = camera_->ReceivedLines();
+    EXPECT_TRUE(std::any_of(received.begin(), received.end(),
+                            [](const auto& line) { return line.bytes.ends_with("=caf\xE9\r\n"); }));
+    camera_->ClearReceived();
+    EXPECT_TRUE(Call("UserID", {QString::fromUtf8("\u20ac")}, true).startsWith("Not called: "))
+        << "a character beyond U+00FF is refused, not sent as '?'";
+    const auto afterRefusal = camera_->ReceivedLines();
+    EXPECT_TRUE(std::none_of(afterRefusal.begin(), afterRefusal.end(),
+                             [](const auto& line) { return line.bytes.ends_with("=?\r\n"); }));
+
+    const QString folder =
+        QFile::decodeName(QByteArray::fromStdString(environment_.root().string()));
+    Call("WriteAllToFile", {folder + QString::fromUtf8("/caf\u00e9.cam")});
+    EXPECT_TRUE(std::filesystem::is_regular_file(environment_.root() / "caf\xC3\xA9.cam"))
+        << "the name's UTF-8 bytes, as every other program writes them";
 }
 
 }  // namespace

@@ -120,6 +120,13 @@ TEST_F(ModuleExports, TheControlsFactoryMakesAWorkingControlAndKeepsTheModuleLoa
     EXPECT_EQ(DllCanUnloadNow(), automation::kSFalse);
     factory.LockServer(false);
     EXPECT_EQ(DllCanUnloadNow(), automation::kSOk);
+
+    // An unlock without its lock must not cancel the next lock.
+    EXPECT_EQ(factory.LockServer(false), automation::kSOk);
+    factory.LockServer(true);
+    EXPECT_EQ(DllCanUnloadNow(), automation::kSFalse);
+    factory.LockServer(false);
+    EXPECT_EQ(DllCanUnloadNow(), automation::kSOk);
 }
 
 TEST_F(ModuleExports, APropertyPagesFactoryMakesNoControl) {

@@ -71,7 +71,8 @@ TEST(DialogUnits, RoundEachEdgeToTheNearestPixel) {
 
 TEST(DialogBuilder, UnknownTemplateIsRefused) {
     EXPECT_THROW(ui::BuildDialog(999), std::invalid_argument);
-    const auto dialog = ui::BuildDialog(resources::kProgressDialogTemplate);
+    const std::unique_ptr<ui::DialogWidget> dialog(
+        ui::BuildDialog(resources::kProgressDialogTemplate));
     EXPECT_EQ(dialog->Control(resources::kNoControlId), nullptr);
     EXPECT_EQ(dialog->Control(4711), nullptr);
     EXPECT_EQ(dialog->windowTitle(), "Progress (64 %)");
@@ -79,7 +80,8 @@ TEST(DialogBuilder, UnknownTemplateIsRefused) {
 }
 
 TEST(DialogBuilder, DialogFontIsLiberationSansInTheWindowsStyle) {
-    const auto dialog = ui::BuildDialog(resources::kCameraControlPageTemplate);
+    const std::unique_ptr<ui::DialogWidget> dialog(
+        ui::BuildDialog(resources::kCameraControlPageTemplate));
     EXPECT_EQ(QFontInfo(dialog->font()).family(), "Liberation Sans")
         << "install fonts-liberation2 (scripts/install-deps)";
     EXPECT_EQ(dialog->style()->name().toLower(), "windows");
@@ -92,7 +94,7 @@ TEST(DialogBuilder, DialogFontIsLiberationSansInTheWindowsStyle) {
 // header names (closed lists, images at their size, up-downs at their field's edge).
 TEST(DialogBuilder, EveryControlStandsAtItsRectangle) {
     for (const DialogTemplate& dialog : resources::DialogTemplates()) {
-        const auto widget = ui::BuildDialog(dialog.id);
+        const std::unique_ptr<ui::DialogWidget> widget(ui::BuildDialog(dialog.id));
         EXPECT_EQ(widget->size(), ui::DialogUnitsToPixels(dialog.cx, dialog.cy));
         ASSERT_EQ(widget->Controls().size(), dialog.controls.size());
         for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
@@ -148,7 +150,7 @@ QRect TextRoom(const QWidget* widget, ControlKind kind) {
 
 TEST(DialogBuilder, EveryTextFitsItsControl) {
     for (const DialogTemplate& dialog : resources::DialogTemplates()) {
-        const auto widget = ui::BuildDialog(dialog.id);
+        const std::unique_ptr<ui::DialogWidget> widget(ui::BuildDialog(dialog.id));
         for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
             const ControlTemplate& control = dialog.controls[i];
             const QString text = Text(control);
@@ -189,7 +191,7 @@ QString AccessibleName(QWidget* widget) {
 
 TEST(DialogBuilder, EveryControlHasAnAccessibleName) {
     for (const DialogTemplate& dialog : resources::DialogTemplates()) {
-        const auto widget = ui::BuildDialog(dialog.id);
+        const std::unique_ptr<ui::DialogWidget> widget(ui::BuildDialog(dialog.id));
         for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
             SCOPED_TRACE(Where(dialog, i));
             EXPECT_FALSE(AccessibleName(widget->Controls()[i]).isEmpty());
@@ -211,7 +213,8 @@ TEST(DialogBuilder, EveryControlHasAnAccessibleName) {
         {resources::kCameraControlPageTemplate, cc::kShutterSpeed, "Shutter Speed"},
         {resources::kCameraControlPageTemplate, cc::kAgcLevelSpin, "AGC Level"},
         {resources::kCameraControlPageTemplate, cc::kManualGainLevel, "Manual Gain Level"},
-        {resources::kCameraControlPageTemplate, cc::kRearPotOff, "Off"},
+        {resources::kCameraControlPageTemplate, cc::kRearPotOff, "Rear Potentiometer Select: Off"},
+        {resources::kCameraControlPageTemplate, cc::kPixelClockOff, "Pixel Clock Out: Off"},
         {resources::kCommunicationPageTemplate, cm::kComPort, "Communication Port"},
         {resources::kCommunicationPageTemplate, cm::kOnlineIcon, "Off-line"},
         {resources::kCommunicationPageTemplate, cm::kMessages, "Control Tool Messages"},
@@ -221,13 +224,14 @@ TEST(DialogBuilder, EveryControlHasAnAccessibleName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.controlId);
-        const auto widget = ui::BuildDialog(c.templateId);
+        const std::unique_ptr<ui::DialogWidget> widget(ui::BuildDialog(c.templateId));
         EXPECT_EQ(AccessibleName(widget->Control(c.controlId)), c.name);
     }
 }
 
 TEST(DialogBuilder, ImagesChangeWithTheirAccessibleName) {
-    const auto page = ui::BuildDialog(resources::kCommunicationPageTemplate);
+    const std::unique_ptr<ui::DialogWidget> page(
+        ui::BuildDialog(resources::kCommunicationPageTemplate));
     namespace cm = resources::communication_page;
     QWidget* icon = page->Control(cm::kOnlineIcon);
     page->SetControlImage(cm::kOnlineIcon, ui::kOnlineIcon);
@@ -248,7 +252,7 @@ TEST(DialogBuilder, ImagesChangeWithTheirAccessibleName) {
 class Shown : public ::testing::Test {
 protected:
     void Show(int templateId) {
-        dialog_ = ui::BuildDialog(templateId);
+        dialog_.reset(ui::BuildDialog(templateId));
         dialog_->show();
         QApplication::setActiveWindow(dialog_.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(dialog_.get()));
@@ -305,7 +309,8 @@ TEST_F(Shown, ArrowKeysMoveRoundARadioGroupOnly) {
 
 TEST(DialogBuilder, RadioGroupsStartAtTheirFlaggedButton) {
     namespace cc = resources::camera_control_page;
-    const auto page = ui::BuildDialog(resources::kCameraControlPageTemplate);
+    const std::unique_ptr<ui::DialogWidget> page(
+        ui::BuildDialog(resources::kCameraControlPageTemplate));
     ASSERT_NE(page->RadioGroup(cc::kManualGain), nullptr);
     EXPECT_EQ(page->RadioGroup(cc::kAutoGain), nullptr);
     EXPECT_EQ(page->RadioGroup(cc::kManualGain)->buttons(),
@@ -400,7 +405,8 @@ namespace {
 // A label without a mnemonic has no buddy, so it does not lend its text to the next
 // control ("Shutter Speed" stays the name of its group box, not " .3H").
 TEST(DialogBuilder, GroupBoxesKeepTheirTitlesAsNames) {
-    const auto page = ui::BuildDialog(resources::kCameraControlPageTemplate);
+    const std::unique_ptr<ui::DialogWidget> page(
+        ui::BuildDialog(resources::kCameraControlPageTemplate));
     const auto& controls = page->Template().controls;
     for (std::size_t i = 0; i < controls.size(); ++i) {
         if (controls[i].kind != ControlKind::kGroupBox) continue;
@@ -415,7 +421,7 @@ namespace {
 
 TEST(DialogBuilder, ReadOnlyFieldsShowTheFaceColour) {
     namespace ab = resources::about_page;
-    const auto page = ui::BuildDialog(resources::kAboutPageTemplate);
+    const std::unique_ptr<ui::DialogWidget> page(ui::BuildDialog(resources::kAboutPageTemplate));
     const QColor face = page->palette().color(QPalette::Window);
     const auto base = [&](int id) { return page->Control(id)->palette().color(QPalette::Base); };
     EXPECT_EQ(base(ab::kModelName), face);

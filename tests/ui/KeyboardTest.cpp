@@ -1,6 +1,8 @@
 // The message hook: inside the control's dialogs Tab moves the focus within the
 // dialog and dialog keys never reach the host's shortcuts; one filter per thread,
 // shared by several controls.
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
@@ -8,9 +10,14 @@
 #include <memory>
 
 #include "control/XVekK4TypeLib.h"
+#include "resources/DialogTemplates.h"
 #include "tests/ui/UiFixture.h"
 #include "ui/CToolWindow.h"
+#include "ui/ControlUserInterface.h"
 #include "ui/MessageHook.h"
+#include "ui/pages/about/CAboutPage.h"
+#include "ui/pages/camera_control/CCameraControlPage.h"
+#include "ui/pages/communication/CCommunicationPage.h"
 
 namespace k4test {
 namespace {
@@ -23,7 +30,7 @@ public:
         SetSectionName("Communication");
     }
     void RequestHide() override {
-        SetControlProperty(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(false));
+        owner().Put(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(false));
     }
     QLineEdit* first = nullptr;
     QLineEdit* second = nullptr;
@@ -40,7 +47,7 @@ protected:
         button->setDefault(true);
         button->setFocusPolicy(Qt::NoFocus);
         QObject::connect(button, &QPushButton::clicked, [this] { ++defaultClicks; });
-        SetControlProperty(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(true));
+        owner().Put(xvekk4::dispid::kShowCommunicationWnd, automation::Variant(true));
         return true;
     }
 };
@@ -144,6 +151,54 @@ TEST_F(KeyboardTest, TwoControlsShareOneFilterUntilTheLastWindowGoes) {
     // The window comes back: the filter with it.
     second.CreateWindow(host_);
     EXPECT_TRUE(ui::MessageHook::IsInstalled());
+}
+
+// The real pages, as the module makes them.
+ui::PageFactory ModulePages() {
+    return {ui::MakeCameraControlPage, ui::MakeCommunicationPage, ui::MakeAboutPage};
+}
+
+// In an open drop-down list of a tool window, Enter, keypad Enter and Space pick the
+// highlighted entry before the dialog's keys are looked at, as a mouse click would:
+// the popup closes and the page acts on the choice.
+TEST_F(KeyboardTest, EnterAndSpacePickTheHighlightedEntryOfAnOpenList) {
+    UiControl control(prompts_, desktop_, ModulePages());
+    control.CreateWindow(host_);
+    host_.show();
+    auto& page = *control.ui().toolWindow(1)->page();
+    auto* ports = page.ControlAs<QComboBox>(resources::communication_page::kComPort);
+    ASSERT_NE(ports, nullptr);
+    page.window()->window()->show();
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {{Qt::Key_Return, Qt::NoModifier},
+                          {Qt::Key_Enter, Qt::KeypadModifier},
+                          {Qt::Key_Space, Qt::NoModifier}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QKeySequence(c.key).toString().toStdString());
+        const int before = ports->currentIndex();
+        ports->showPopup();
+        QAbstractItemView* list = ports->view();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, c.key, c.modifiers);
+        EXPECT_FALSE(list->isVisible()) << "the popup closed";
+        EXPECT_EQ(ports->currentIndex(), before + 1);
+        EXPECT_EQ(control.control()
+                      .Invoke(xvekk4::dispid::kComPort, automation::InvokeKind::kPropertyGet)
+                      .ToI4(),
+                  before + 2)
+            << "the page set the chosen port";
+    }
+    // Enter on the entry already selected sets the port again, as a click on it does:
+    // here no camera answers, and the box says so.
+    const std::size_t boxes = prompts_.prompts().size();
+    ports->showPopup();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ports->view()->window()));
+    QTest::keyClick(ports->view(), Qt::Key_Return);
+    EXPECT_EQ(prompts_.prompts().size(), boxes + 1);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Renders every dialog template and every image of the module to PNG files, so a
-// developer can look at them: k4render_templates <output directory>.
+// developer can look at them: k4render_templates [--dark] <output directory>; --dark
+// draws them under a dark palette.
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
+#include <memory>
+#include <string_view>
 
 #include "resources/DialogTemplates.h"
+#include "tests/ui/DarkPalette.h"
 #include "ui/dialog/DialogBuilder.h"
 #include "ui/dialog/ResourceImages.h"
 
@@ -44,17 +48,20 @@ QPixmap ImageSheet() {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: k4render_templates <output directory>\n");
+    const bool dark = argc == 3 && std::string_view(argv[1]) == "--dark";
+    if (argc != 2 && !dark) {
+        std::fprintf(stderr, "usage: k4render_templates [--dark] <output directory>\n");
         return 2;
     }
-    const QDir out(QString::fromLocal8Bit(argv[1]));
+    if (dark) QApplication::setPalette(k4test::DarkPalette());
+    const char* directory = argv[argc - 1];
+    const QDir out(QString::fromLocal8Bit(directory));
     if (!QDir().mkpath(out.path())) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n", directory);
         return 1;
     }
     for (const resources::DialogTemplate& dialog : resources::DialogTemplates()) {
-        auto widget = ui::BuildDialog(dialog.id);
+        std::unique_ptr<ui::DialogWidget> widget(ui::BuildDialog(dialog.id));
         const QString path = out.filePath(QStringLiteral("template-%1.png").arg(dialog.id));
         if (!widget->grab().save(path)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/ui/DarkPalette.h"
+#include "ui/dialog/PaletteColours.h"
+
 namespace {
 
 TEST(ResourceImages, EveryImageHasItsSizeAndADescription) {
@@ -65,6 +68,34 @@ TEST(ResourceImages, HandCursorPointsWithItsFingertip) {
     const QImage image = hand.pixmap().toImage();
     EXPECT_GT(image.pixelColor(hand.hotSpot()).alpha(), 0);
     EXPECT_EQ(ui::ResourceCursor(4711).shape(), Qt::ArrowCursor);
+}
+
+// Under a dark palette the artwork's dark inks take the palette's text colour, so the
+// "?" of the About button stays visible; the status colours stay as they are.
+TEST(ResourceImages, DarkInksFollowADarkPalette) {
+    const QPoint questionMarkDot(40, 12);
+    const QColor lightInk =
+        ui::ResourceImage(ui::kToolBarBitmap).toImage().pixelColor(questionMarkDot);
+    EXPECT_LT(lightInk.lightnessF(), 0.3);
+    {
+        const k4test::DarkPaletteScope dark;
+        const QImage strip = ui::ResourceImage(ui::kToolBarBitmap).toImage();
+        EXPECT_GT(strip.pixelColor(questionMarkDot).lightnessF(), 0.6);
+        const QColor red = ui::ResourceImage(ui::kOfflineBarBitmap).toImage().pixelColor(0, 0);
+        EXPECT_TRUE(red.red() > 200 && red.green() < 50) << "status colours stay";
+    }
+    EXPECT_EQ(ui::ResourceImage(ui::kToolBarBitmap).toImage().pixelColor(questionMarkDot),
+              lightInk);
+}
+
+TEST(PaletteColours, ErrorTextIsDarkRedOnLightAndLightRedOnDark) {
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, Qt::black);
+    EXPECT_EQ(ui::ErrorTextColour(light).name(), "#b00000");
+    const QColor onDark = ui::ErrorTextColour(k4test::DarkPalette());
+    EXPECT_EQ(onDark.hslHue(), 0);
+    EXPECT_GT(onDark.lightnessF(), 0.6);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The tool windows of the full control on Qt: show flags against windows, buttons and
 // "Is Visible"; the page base's position and clamping; frames at their saved position,
 // moves recorded, sizes and z-order; the design-time picture; deleting the control.
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -18,6 +19,7 @@
 #include "ui/CProgressDlg.h"
 #include "ui/CToolBarPanel.h"
 #include "ui/CToolWindow.h"
+#include "ui/Help.h"
 #include "ui/dialog/DialogBuilder.h"
 
 namespace k4test {
@@ -156,7 +158,7 @@ TEST_F(ToolWindowsTest, PageWithoutSectionKeepsItsPositionUnderNotDefined) {
     EXPECT_EQ(ProfileValue("Not Defined!", "TopLeftX"), "<missing>") << "not initialised yet";
 
     WriteProfile("Not Defined!", "TopLeftX", "30");
-    ui::CToolWindow frame(desktop_);
+    ui::CToolWindow frame(desktop_, prompts_);
     ASSERT_TRUE(frame.CreateWithPage(page, "Plain", false));
     EXPECT_TRUE(page.isInitialised());
     EXPECT_EQ(page.savedPosition(), (ui::SavedPosition{30, 100}));
@@ -174,7 +176,7 @@ TEST_F(ToolWindowsTest, FrameAtTheSavedPositionSizedToItsPageAndRecordingMoves) 
     WriteProfile("About", "TopLeftY", "-20");
     for (const bool onTop : {false, true}) {
         SCOPED_TRACE(onTop ? "always on top" : "normal");
-        ui::CToolWindow frame(desktop_);
+        ui::CToolWindow frame(desktop_, prompts_);
         ASSERT_TRUE(frame.CreateWithPage(page, "About", onTop));
         EXPECT_EQ(frame.windowTitle(), "About");
         EXPECT_EQ(frame.windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
@@ -187,7 +189,7 @@ TEST_F(ToolWindowsTest, FrameAtTheSavedPositionSizedToItsPageAndRecordingMoves) 
         EXPECT_EQ(frame.size(), page.window()->size());
         EXPECT_EQ(page.window()->geometry().topLeft(), QPoint(0, 0));
     }
-    ui::CToolWindow frame(desktop_);
+    ui::CToolWindow frame(desktop_, prompts_);
     ASSERT_TRUE(frame.CreateWithPage(page, "About", false));
     frame.show();
     QCoreApplication::processEvents();
@@ -346,6 +348,91 @@ TEST_F(ToolWindowsTest, RendersThePanelAFrameAndTheProgressDialog) {
             EXPECT_TRUE(shot.save(directory + u'/' + QString(name)));
         }
     }
+}
+
+// A desktop without a program for any document.
+class DesktopWithoutPrograms final : public automation::DesktopService {
+public:
+    bool OpenDocument(std::string_view) override { return false; }
+    bool OpenAddress(std::string_view) override { return false; }
+};
+
+TEST_F(ToolWindowsTest, HelpThatNothingOpensNamesTheDocumentInAMessageBox) {
+    WriteProfile("Communication", "Is Visible", "1");
+    DesktopWithoutPrograms desktop;
+    UiControl control(prompts_, desktop);
+    control.CreateWindow(host_);
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(control.ui().toolWindow(1), &f1);
+    QKeyEvent panelF1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(control.ui().panelWindow(), &panelF1);
+    const std::string expected =
+        "No program is set to open \"" + ui::ManualIndex().string() + "\".";
+    ASSERT_EQ(prompts_.prompts().size(), 2u);
+    for (const automation::PromptRecord& prompt : prompts_.prompts()) {
+        EXPECT_EQ(prompt.kind, automation::PromptKind::kMessage);
+        EXPECT_EQ(prompt.text, expected);
+        EXPECT_EQ(prompt.caption, "XVekK4");
+    }
+}
+
+// The manual is found relative to the module's own file, whichever program loaded
+// it; the source tree's only for a file of the build tree.
+TEST_F(ToolWindowsTest, TheManualLiesBesideTheModule) {
+    const std::filesystem::path prefix = env_.root() / "prefix";
+    const std::filesystem::path manual = prefix / "share/doc/vekk4/manual/index.html";
+    std::filesystem::create_directories(manual.parent_path());
+    std::ofstream(manual) << "<html></html>";
+    EXPECT_EQ(ui::ManualIndexFor(prefix / K4_TEST_LIBDIR / "libXVekK4.so"), manual);
+    const std::filesystem::path elsewhere = env_.root() / "other/lib/libXVekK4.so";
+    EXPECT_FALSE(ui::ManualIndexFor(elsewhere).string().starts_with(K4_TEST_SOURCE_DIR));
+    EXPECT_TRUE(ui::ManualIndex().string().starts_with(K4_TEST_SOURCE_DIR))
+        << "a test program of the build tree";
+}
+
+// A saved position from which no part of the title bar would lie on a screen opens the
+// window at the default position; every other position stays, negative edges too.
+TEST(ToolWindowPlacement, APositionWhoseTitleBarIsOnNoScreenGivesWayToTheDefault) {
+    const QList<QRect> screens = {QRect(0, 0, 800, 600), QRect(800, 0, 1024, 768)};
+    const QSize frame(380, 200);
+    const struct {
+        ui::SavedPosition saved;
+        ui::SavedPosition opened;
+    } cases[] = {
+        {{-50, 40}, {-50, 40}},      // partly left of the screen: kept
+        {{-379, 0}, {-379, 0}},      // one pixel of the bar still on it
+        {{1500, 700}, {1500, 700}},  // on the second screen only
+        {{-380, 0}, {100, 100}},     // wholly left of every screen
+        {{-100000, 5}, {100, 100}},  // beyond the window system's coordinates
+        {{10, -30}, {100, 100}},     // the bar above the screen, the body on it
+        {{10, -29}, {10, -29}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.saved.x << "," << c.saved.y);
+        EXPECT_EQ(ui::ReachablePosition(c.saved, frame, 30, screens), c.opened);
+    }
+}
+
+// A toolbar button's accessible toggle is a click: the tool window appears and its
+// button stays pressed with it, and toggling again hides both.
+TEST_F(ToolWindowsTest, AccessibleToggleOfAToolbarButtonShowsAndHidesItsWindow) {
+    UiControl control(prompts_, desktop_);
+    control.CreateWindow(host_);
+    host_.show();
+    ui::CTipToolBar& toolBar = control.ui().panelWindow()->toolBar();
+    QWidget* button = toolBar.widgetForAction(toolBar.button(1));
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+    ASSERT_NE(accessible, nullptr);
+    ASSERT_NE(accessible->actionInterface(), nullptr);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        EXPECT_EQ(control.ui().toolWindow(1)->isVisible(), shown);
+        EXPECT_EQ(toolBar.button(1)->isChecked(), shown);
+        EXPECT_EQ(accessible->state().checked, shown);
+        EXPECT_EQ(ProfileValue("Communication", "Is Visible"), shown ? "1" : "0");
+    }
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Camera Communication");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <climits>
 
 #include "resources/DialogTemplates.h"
+#include "tests/ui/DarkPalette.h"
 #include "ui/dialog/DialogBuilder.h"
 
 namespace {
@@ -149,12 +150,32 @@ TEST_F(UpDown, AccessibilityToolsReadSetAndStepIt) {
 
 TEST(UpDownInTemplate, EnablesApartFromItsField) {
     namespace cc = resources::camera_control_page;
-    const auto page = ui::BuildDialog(resources::kCameraControlPageTemplate);
+    const std::unique_ptr<ui::DialogWidget> page(
+        ui::BuildDialog(resources::kCameraControlPageTemplate));
     ui::UpDownControl* spin = page->UpDown(cc::kBlackLevelSpin);
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->Buddy(), page->Control(cc::kBlackLevel));
     page->Control(cc::kBlackLevel)->setEnabled(false);
     EXPECT_TRUE(spin->isEnabled());
+}
+
+// The arrows are drawn in the palette's button text, its disabled one while disabled,
+// so that a dark palette shows them as clearly as a light one.
+TEST_F(UpDown, ArrowsTakeThePalettesButtonText) {
+    page_.setPalette(k4test::DarkPalette());
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled);
+        upDown_->setEnabled(enabled);
+        const QImage image = upDown_->grab().toImage();
+        const QColor ink = k4test::DarkPalette().color(
+            enabled ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+        int inked = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                inked += image.pixelColor(x, y) == ink;
+        }
+        EXPECT_GE(inked, 4) << "both arrows in the ink";
+    }
 }
 
 }  // namespace

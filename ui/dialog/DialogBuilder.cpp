@@ -27,6 +27,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/dialog/AccessibleActions.h"
+#include "ui/dialog/ControlNames.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/UpDownControl.h"
 
@@ -73,25 +75,6 @@ bool IsList(ControlKind kind) {
            kind == ControlKind::kListBox;
 }
 
-// The text a reader hears: mnemonic markers removed ("&&" stays one '&'), blanks at
-// the ends dropped.
-QString SpokenText(const ControlTemplate& control) {
-    QString text = ToQString(control.text);
-    if (!Has(control, resources::kNoPrefix)) {
-        QString spoken;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == u'&' && i + 1 < text.size()) ++i;
-            spoken += text[i];
-        }
-        text = spoken;
-    }
-    return text.trimmed();
-}
-
-bool HasMnemonic(const ControlTemplate& control) {
-    return !Has(control, resources::kNoPrefix) && control.text.find('&') != std::string_view::npos;
-}
-
 // Rows in an opened list: as many as fit below the closed box in the template height.
 int VisibleRows(const ControlTemplate& control) {
     const int listHeight = DialogUnitsToPixels(control.rect).height() - ComboBoxHeight();
@@ -112,15 +95,20 @@ QWidget* CreateWidget(const ControlTemplate& control) {
         case ControlKind::kRadioButton: {
             auto* radio = new QRadioButton(text);
             radio->setAutoExclusive(true);  // arrow keys in Qt need it; the group decides
+            UseClickingActions(radio);
             return radio;
         }
-        case ControlKind::kCheckBox:
-            return new QCheckBox(text);
+        case ControlKind::kCheckBox: {
+            auto* box = new QCheckBox(text);
+            UseClickingActions(box);
+            return box;
+        }
         case ControlKind::kPushButton:
         case ControlKind::kDefaultPushButton: {
             auto* button = new QPushButton(text);
             button->setAutoDefault(false);
             button->setDefault(control.kind == ControlKind::kDefaultPushButton);
+            UseClickingActions(button);
             return button;
         }
         case ControlKind::kLabel: {
@@ -165,6 +153,7 @@ QWidget* CreateWidget(const ControlTemplate& control) {
                 combo->setInsertPolicy(QComboBox::NoInsert);
             }
             combo->setMaxVisibleItems(VisibleRows(control));
+            ChooseOnReaderSelection(combo);
             return combo;
         }
         case ControlKind::kListBox: {
@@ -221,35 +210,6 @@ Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
     }
 }
 
-bool Contains(const resources::DialogRect& outer, const resources::DialogRect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
-           inner.y < outer.y + outer.cy;
-}
-
-// The label on the same row to the left of a control, else the smallest group box
-// around it; nullptr when there is neither.
-const ControlTemplate* NamingControl(std::span<const ControlTemplate> controls,
-                                     const ControlTemplate& control) {
-    const resources::DialogRect& r = control.rect;
-    const int rowHeight = IsList(control.kind) ? std::min(r.cy, 14) : r.cy;
-    const ControlTemplate* best = nullptr;
-    for (const ControlTemplate& label : controls) {
-        if (label.kind != ControlKind::kLabel || label.text.empty()) continue;
-        const int middle = label.rect.y + label.rect.cy / 2;
-        const int right = label.rect.x + label.rect.cx;
-        if (middle < r.y || middle > r.y + rowHeight || right > r.x + 2) continue;
-        if (best == nullptr || right > best->rect.x + best->rect.cx) best = &label;
-    }
-    if (best != nullptr) return best;
-    for (const ControlTemplate& box : controls) {
-        if (box.kind != ControlKind::kGroupBox || !Contains(box.rect, r)) continue;
-        if (best == nullptr || box.rect.cx * box.rect.cy < best->rect.cx * best->rect.cy) {
-            best = &box;
-        }
-    }
-    return best;
-}
-
 // The width a control has for its text on one line; -1 when it has no such limit.
 int TextRoom(QWidget* widget, ControlKind kind) {
     QStyleOptionButton option;
@@ -280,7 +240,7 @@ int TextRoom(QWidget* widget, ControlKind kind) {
 // were laid out in, and a few texts had no pixel to spare.
 void FitText(QWidget* widget, const ControlTemplate& control) {
     const int room = TextRoom(widget, control.kind);
-    const QString text = SpokenText(control);
+    const QString text = ToQString(SpokenText(control));
     if (room < 0 || text.isEmpty()) return;
     QFont font = widget->font();
     while (QFontMetrics(font).horizontalAdvance(text) > room &&
@@ -463,25 +423,19 @@ void DialogWidget::SetUpTabOrder() {
 }
 
 QString DialogWidget::AccessibleNameOf(std::size_t index, int imageId) const {
-    const ControlTemplate& control = dialog_.controls[index];
-    QString name = SpokenText(control);
-    if (name.isEmpty()) name = ResourceImageDescription(imageId);
-    if (name.isEmpty()) name = ToQString(control.accessibleName);
-    if (name.isEmpty()) {
-        const ControlTemplate& named =
-            control.kind == ControlKind::kUpDown ? dialog_.controls[index - 1] : control;
-        if (const ControlTemplate* naming = NamingControl(dialog_.controls, named)) {
-            name = SpokenText(*naming);
-        }
-    }
-    return name;
+    const QByteArray description = ResourceImageDescription(imageId).toLatin1();
+    return ToQString(AccessibleName(
+        dialog_, index,
+        std::string_view(description.constData(), static_cast<std::size_t>(description.size()))));
 }
 
 void DialogWidget::NameControls() {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         // Texts of buttons and labels reach accessibility by themselves and follow every
-        // change; the name is set where the control has no text of its own.
-        if (dialog_.controls[i].text.empty()) {
+        // change; the name is set where the control has no text of its own, and for
+        // radio buttons, whose name says their group.
+        const resources::ControlTemplate& control = dialog_.controls[i];
+        if (control.text.empty() || control.kind == ControlKind::kRadioButton) {
             controls_[i]->setAccessibleName(AccessibleNameOf(i, dialog_.controls[i].imageId));
         }
     }
@@ -596,8 +550,8 @@ int DialogWidget::AddString(int id, const QString& text) {
     return row;
 }
 
-std::unique_ptr<DialogWidget> BuildDialog(int templateId, QWidget* parent) {
-    return std::make_unique<DialogWidget>(templateId, parent);
+DialogWidget* BuildDialog(int templateId, QWidget* parent) {
+    return new DialogWidget(templateId, parent);
 }
 
 }  // namespace ui

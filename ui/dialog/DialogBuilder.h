@@ -33,18 +33,19 @@
 // is one stop, at its button that is on (its first while none is). The arrow keys move
 // round a radio group in template order and turn the button they reach on.
 //
-// Accessibility: every control has an accessible name. Buttons, labels and group boxes
-// are named by their text (without '&'), which Qt follows when the text changes. Other
-// controls get one set: the description of their image; else the template's own name
-// for them; else (fields, lists, up-downs) the label on the same row to their left, or
-// the group box around them. An up-down is named as its field is.
+// Accessibility: every control has an accessible name (ui/dialog/ControlNames.h).
+// Buttons, labels and group boxes are named by their text (without '&'), which Qt
+// follows when the text changes; a radio button's name says its group first ("Pixel
+// Clock Out: Off"). Other controls get one set: the description of their image; else
+// the template's own name for them; else (fields, lists, up-downs) the label on the
+// same row to their left, or the group box around them. An up-down is named as its
+// field is.
 #pragma once
 
 #include <QPixmap>
 #include <QRect>
 #include <QWidget>
 
-#include <memory>
 #include <vector>
 
 #include "resources/DialogTemplates.h"
@@ -146,8 +147,9 @@ private:
     std::vector<std::pair<int, QButtonGroup*>> radioGroups_;
 };
 
-// Builds the template with this ID as a new widget. Throws std::invalid_argument for
-// an unknown ID.
-std::unique_ptr<DialogWidget> BuildDialog(int templateId, QWidget* parent = nullptr);
+// Builds the template with this ID as a new widget owned by `parent`, as Qt's widgets
+// are (without a parent the caller owns it). Throws std::invalid_argument for an
+// unknown ID.
+DialogWidget* BuildDialog(int templateId, QWidget* parent = nullptr);
 
 }  // namespace ui

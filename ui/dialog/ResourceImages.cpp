@@ -1,5 +1,7 @@
 #include "ui/dialog/ResourceImages.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmapCache>
@@ -8,6 +10,8 @@
 
 #include <algorithm>
 #include <string_view>
+
+#include "ui/dialog/PaletteColours.h"
 
 // The resource file compiled into the static library registers itself only when asked.
 static void InitImageResources() {
@@ -23,6 +27,9 @@ struct ImageEntry {
     int width;
     int height;
     std::string_view description;
+    // Drawn straight on the window's face, so its dark inks follow a dark palette; a
+    // picture with a background of its own, and the cursor, keep theirs.
+    bool onWindowFace = true;
 };
 
 constexpr ImageEntry kImages[] = {
@@ -32,13 +39,13 @@ constexpr ImageEntry kImages[] = {
     {kReceivingIcon, "receiving.svg", 32, 32, "Receiving"},
     {kOnlineIcon, "online.svg", 32, 32, "On-line"},
     {kOfflineIcon, "offline.svg", 32, 32, "Off-line"},
-    {kCameraFamilyBitmap, "camera-family.svg", 200, 150, "RM-K4 cameras"},
+    {kCameraFamilyBitmap, "camera-family.svg", 200, 150, "RM-K4 cameras", false},
     {kProgramIcon, "program.svg", 32, 32, "RM-K4 Camera Control Tool"},
     {kSynchronizedIcon, "synchronized.svg", 32, 32, "Synchronized"},
     {kNotSynchronizedIcon, "not-synchronized.svg", 32, 32, "Not Synchronized"},
     {kOpenFolderBitmap, "open-folder.svg", 16, 16, "Open folder"},
     {kDisketteBitmap, "diskette.svg", 16, 16, "Diskette"},
-    {kHandCursor, "hand.svg", 32, 32, "Pointing hand"},
+    {kHandCursor, "hand.svg", 32, 32, "Pointing hand", false},
     {kOfflineBarBitmap, "offline-bar.svg", 350, 3, "Off-line"},
     {kOnlineBarBitmap, "online-bar.svg", 350, 3, "On-line"},
     {kErrorBitmap, "error.svg", 18, 18, "Error"},
@@ -51,6 +58,17 @@ const ImageEntry* FindImage(int id) {
     const auto* it = std::find_if(std::begin(kImages), std::end(kImages),
                                   [id](const ImageEntry& e) { return e.id == id; });
     return it == std::end(kImages) ? nullptr : it;
+}
+
+// Under a dark palette the artwork's dark inks (outlines, marks, the "?") would vanish
+// into the dark window: they are drawn in the palette's text colour instead. The
+// status colours (red, green, yellow, light blue) stay.
+void InkFromPalette(QByteArray& svg, const QPalette& palette) {
+    const QByteArray ink = ImageInkColour(palette).name().toLatin1();
+    const QByteArray blue = ImageBlueInkColour(palette).name().toLatin1();
+    for (const char* dark : {"\"#000000\"", "\"#1c2430\"", "\"#303030\"", "\"#404040\""})
+        svg.replace(dark, "\"" + ink + "\"");
+    svg.replace("\"#000080\"", "\"" + blue + "\"");
 }
 
 qreal ScreenPixelRatio() {
@@ -70,7 +88,12 @@ QPixmap ResourceImage(int id) {
     (void)registered;
 
     const qreal ratio = ScreenPixelRatio();
-    const QString key = QStringLiteral("k4image/%1@%2").arg(id).arg(ratio);
+    const QPalette palette = QGuiApplication::palette();
+    const bool dark = entry->onWindowFace && IsDarkPalette(palette);
+    const QString key = QStringLiteral("k4image/%1@%2/%3")
+                            .arg(id)
+                            .arg(ratio)
+                            .arg(dark ? ImageInkColour(palette).name() : QStringLiteral("light"));
     QPixmap pixmap;
     if (QPixmapCache::find(key, &pixmap)) return pixmap;
 
@@ -78,9 +101,11 @@ QPixmap ResourceImage(int id) {
     pixmap = QPixmap(size * ratio);
     pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(
-        QStringLiteral(":/k4/images/") +
-        QString::fromLatin1(entry->file.data(), static_cast<qsizetype>(entry->file.size())));
+    QFile file(QStringLiteral(":/k4/images/") +
+               QString::fromLatin1(entry->file.data(), static_cast<qsizetype>(entry->file.size())));
+    QByteArray svg = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (dark) InkFromPalette(svg, palette);
+    QSvgRenderer renderer(svg);
     QPainter painter(&pixmap);
     renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
     painter.end();

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPolygon>
 #include <QStyleOption>
 
 #include <algorithm>
@@ -210,14 +211,28 @@ void UpDownControl::paintEvent(QPaintEvent*) {
         button.state |= pressedArrow_ == arrow ? QStyle::State_Sunken : QStyle::State_Raised;
         style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &button, &painter, this);
 
-        QStyleOption indicator;
-        indicator.initFrom(this);
-        indicator.rect = halves[i].adjusted(2, 1, -2, -1);
-        if (pressedArrow_ == arrow) indicator.rect.translate(1, 1);
-        style()->drawPrimitive(
-            arrow > 0 ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &indicator,
-            &painter, this);
+        QRect area = halves[i].adjusted(2, 1, -2, -1);
+        if (pressedArrow_ == arrow) area.translate(1, 1);
+        DrawArrow(painter, area, arrow);
     }
+}
+
+// A solid triangle in the palette's button text colour (its disabled one while the
+// control is disabled), whatever the style's own arrows look like in that palette.
+void UpDownControl::DrawArrow(QPainter& painter, QRect area, int direction) const {
+    const int half = std::max(1, std::min(area.width() / 2, area.height()) - 1);
+    const QPoint centre = area.center() + QPoint(1, 0);
+    const int tipY = centre.y() - direction * half / 2;
+    const int baseY = tipY + direction * half;
+    const QPolygon triangle({QPoint(centre.x() - half, baseY), QPoint(centre.x() + half, baseY),
+                             QPoint(centre.x(), tipY)});
+    const QColor ink =
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText);
+    painter.save();
+    painter.setPen(ink);
+    painter.setBrush(ink);
+    painter.drawPolygon(triangle);
+    painter.restore();
 }
 
 }  // namespace ui

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPainter;
 
 namespace ui {
 
@@ -62,6 +63,7 @@ protected:
 
 private:
     int ArrowAt(QPoint point) const;  // +1 upper half, -1 lower half
+    void DrawArrow(QPainter& painter, QRect area, int direction) const;
     void AutoRepeat();
     void PlaceBesideBuddy();
 

@@ -1,4 +1,4 @@
-// The timers of a page, behind an interface of their own so that the page's rules run
+// The timers of a page, behind an interface of their own so that the page models run
 // and are tested without an event loop (the windows give them a QTimer each).
 #pragma once
 

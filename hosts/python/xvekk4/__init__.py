@@ -14,25 +14,41 @@ Names match in any letter case (cam.blacklevel is cam.BlackLevel). Values conver
 automation converts them: cam.BlackLevel = 65636 raises AutomationError with scode
 0x8002000A (overflow), never stores 100.
 
-Texts are 8-bit in the control and map to str as Latin-1, both ways: a character
-beyond U+00FF raises UnicodeEncodeError; bytes pass as they are.
+Texts follow one rule by kind. Camera texts are 8-bit in the control and map to str
+as Latin-1, both ways: a character beyond U+00FF raises UnicodeEncodeError; bytes pass
+as they are. File names (the FileName of WriteAllToFile and the like) are the
+platform's bytes: a str goes through os.fsencode, bytes and os.PathLike are taken too,
+so cam.WriteAllToFile("café.cam") names the same file as every other program does.
 
 Events reach a handler object whose methods are named after them: OnBlackLevelChanged()
 for BlackLevelChanged, and OnError(event) for the stock Error event (set
 event.cancel_display = True to keep the control from showing its message). They arrive
 synchronously, during the call that fired them; what a handler raises is reported as a
-RuntimeWarning and never breaks the control.
+RuntimeWarning and never breaks the control, except KeyboardInterrupt and SystemExit,
+which the call raises once it has returned. Ctrl-C during AutoSearchComPort cancels the
+search; during another call it raises KeyboardInterrupt when the call returns.
 
 The control is single-threaded: calls from a thread other than its creator's raise
-RuntimeError.
+RuntimeError, close() included. close() from a handler, during a call of the same
+control, takes effect when the outermost call returns; later calls raise RuntimeError.
+
+settings() gives the camera settings as a dictionary, apply_settings(d) sets those of
+a dictionary, each through its property.
 """
 
 import inspect as _inspect
+import os as _os
 
-from ._xvekk4 import AutomationError, UnknownNameError
+from ._xvekk4 import AutomationError, UnknownNameError, __version__
 from . import _xvekk4
 
-__all__ = ["Control", "Simulator", "AutomationError", "UnknownNameError", "ErrorEvent"]
+__all__ = ["Control", "Simulator", "AutomationError", "UnknownNameError", "ErrorEvent",
+           "__version__"]
+
+# Properties of the control that are not camera settings, and the text views (*Str) of
+# the list settings, whose index is the setting.
+_NOT_SETTINGS = frozenset({"ComPort", "ShowCameraControlWnd", "ShowCommunicationWnd",
+                           "ShowAboutWnd"})
 
 _PYTHON_TYPES = {"VT_I2": int, "VT_I4": int, "VT_BOOL": bool, "VT_BSTR": str, "VT_EMPTY": None}
 
@@ -66,6 +82,14 @@ def _error_str(self):
 AutomationError.__str__ = _error_str
 
 
+def _param_annotation(param):
+    """The Python type a parameter takes: file names as the os module takes them."""
+    name, vt, _, text_kind = param
+    if text_kind == "file name":
+        return str | bytes | _os.PathLike
+    return _PYTHON_TYPES[vt]
+
+
 def _type_name(vt):
     python_type = _PYTHON_TYPES.get(vt)
     return "None" if python_type is None else python_type.__name__
@@ -93,7 +117,7 @@ def _make_method(dispid, name, vt, params, help_string):
     method.__signature__ = _inspect.Signature(
         [_inspect.Parameter("self", _inspect.Parameter.POSITIONAL_ONLY)] +
         [_inspect.Parameter(p[0], _inspect.Parameter.POSITIONAL_ONLY,
-                            annotation=_PYTHON_TYPES[p[1]]) for p in in_params])
+                            annotation=_param_annotation(p)) for p in in_params])
     returns = [f"result ({vt})"] if vt != "VT_EMPTY" else ["None"]
     if out_params:
         returns = ["(" + ", ".join([returns[0]] + [f"{p[0]} ({p[1]})" for p in out_params]) + ")"]
@@ -118,6 +142,9 @@ def _build_control_class():
                             for _, name, _, _, _, help_string in events)
     namespace["_names"] = names
     namespace["_properties"] = frozenset(properties)
+    namespace["_settings"] = tuple(
+        name for _, name, kind, _, _, _ in members
+        if kind == "property" and name not in _NOT_SETTINGS and not name.endswith("Str"))
     namespace["_event_names"] = tuple(name for _, name, _, _, _, _ in events)
     namespace["__doc__"] = (
         f"The XVekK4 control ({dispatch_name}).\n\n"
@@ -149,8 +176,38 @@ class _ControlBase:
         return self._control.disconnect(cookie)
 
     def close(self):
-        """Destroys the control now: its port closes, no event fires."""
+        """Destroys the control: its port closes, no event fires. From a handler, during
+        a call of this control, it takes effect when the outermost call returns."""
         self._control.close()
+
+    def settings(self):
+        """The camera settings as a dictionary, each read through its property."""
+        return {name: getattr(self, name) for name in type(self)._settings}
+
+    def apply_settings(self, settings):
+        """Sets the camera settings of a dictionary (as settings() gives it), in its
+        order, each through its property. Names match in any letter case; a name that
+        is no camera setting raises ValueError before anything is set."""
+        names = []
+        for name in settings:
+            canonical = type(self)._names.get(str(name).lower())
+            if canonical is None or canonical not in type(self)._properties or \
+                    canonical in _NOT_SETTINGS:
+                raise ValueError(f"{name!r} is no camera setting of the control")
+            names.append((canonical, settings[name]))
+        for canonical, value in names:
+            setattr(self, canonical, value)
+
+    def __repr__(self):
+        # On line as GetIsOnline() finds it: the control's answer includes its probe.
+        if self._control.closed:
+            return "<xvekk4.Control closed>"
+        try:
+            port = f"COM{self.ComPort}" if self.ComPort else "no port"
+            line = "on line" if self.GetIsOnline() else "off line"
+            return f"<xvekk4.Control {port} {line}>"
+        except RuntimeError:
+            return "<xvekk4.Control of another thread>"
 
     def __enter__(self):
         return self
@@ -205,3 +262,8 @@ class Simulator(_xvekk4._Simulator):
 
     def __exit__(self, *exc_info):
         self.close()
+
+    def __repr__(self):
+        if self.closed:
+            return f"<xvekk4.Simulator COM{self.port} closed>"
+        return f"<xvekk4.Simulator COM{self.port} on {self.device}>"

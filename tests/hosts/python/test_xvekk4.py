@@ -1,10 +1,15 @@
 """The xvekk4 package as a Python user scripts it: the control on the simulated camera."""
 
+import gc
 import os
+import pathlib
+import signal
 import tempfile
 import threading
+import time
 import unittest
 import warnings
+import weakref
 
 import xvekk4
 
@@ -80,7 +85,8 @@ class InterfaceTest(IsolatedTest):
         self.assertTrue({"BlackLevel", "GetMinMaxBlackLevel", "ReadAllFromCamera"} <= set(dir(cam)))
         self.assertIn("VT_I2", xvekk4.Control.BlackLevel.__doc__)
         self.assertIn("[out] VT_I2 pMin", xvekk4.Control.GetMinMaxBlackLevel.__doc__)
-        self.assertIn("OnBlackLevelChanged()", xvekk4.Control.__doc__)
+        self.assertIn("OnBlackLevelChanged(): BlackLevel changed", xvekk4.Control.__doc__)
+        self.assertIn("Range of BlackLevel: 0..255", xvekk4.Control.GetMinMaxBlackLevel.__doc__)
 
     def test_method_with_out_parameters_returns_result_and_outs(self):
         cam = self.control()
@@ -132,6 +138,66 @@ class InterfaceTest(IsolatedTest):
             cam.UserID = "\u20ac"
         self.assertEqual(cam.UserID, "caf\u00e9")
 
+    def test_bool_reaches_the_control_as_vt_bool(self):
+        cam = self.control()
+        cam.UserID = True  # VT_BOOL converts to the text "True", an int to "1"
+        self.assertEqual(cam.UserID, "True")
+        cam.BlackLevel = 7
+        with self.assertRaises(xvekk4.AutomationError):
+            cam.BlackLevel = True  # VARIANT_TRUE is -1, outside 0..255
+        self.assertEqual(cam.BlackLevel, 7)
+
+    def test_file_names_are_the_platforms_bytes(self):
+        folder = os.fsencode(self.scratch)
+        cam = self.control()
+        cases = [
+            ("caf\u00e9.cam", "caf\u00e9.cam".encode()),        # str: os.fsencode
+            (b"raw\xe9.cam", b"raw\xe9.cam"),                  # bytes: as they are
+            (os.fsdecode(b"esc\xe9.cam"), b"esc\xe9.cam"),      # str from os.listdir
+            (pathlib.Path("path.cam"), b"path.cam"),            # os.PathLike
+        ]
+        for name, stored in cases:
+            with self.subTest(name=name):
+                path = os.path.join(self.scratch, name) if not isinstance(name, bytes) \
+                    else os.path.join(folder, name)
+                self.assertEqual(cam.WriteAllToFile(path), 0)
+                self.assertIn(stored, os.listdir(folder))
+                self.assertEqual(cam.ReadAllFromFile(path), 0)
+        with self.assertRaises(TypeError):
+            cam.WriteAllToFile(17)
+        members = {member[1]: member for member in xvekk4._xvekk4.describe()[1]}
+        self.assertEqual(members["WriteAllToFile"][4],
+                         (("FileName", "VT_BSTR", False, "file name"),))
+        self.assertEqual(members["GetValidShutterSpeed"][4][1][3], "text")
+
+    def test_settings_as_a_dictionary(self):
+        cam = self.control()
+        cam.BlackLevel = 40
+        settings = cam.settings()
+        self.assertEqual((settings["BlackLevel"], settings["UserID"]), (40, ""))
+        self.assertEqual(len(settings), 20)
+        self.assertFalse({"ComPort", "ShowAboutWnd", "ShutterSpeedStr"} & set(settings))
+        other = self.control()
+        other.apply_settings(dict(settings, blacklevel=41, UserID="Line 3"))
+        self.assertEqual(other.settings(), dict(settings, BlackLevel=41, UserID="Line 3"))
+        for bad in ({"BlackLevel": 50, "ComPort": 2}, {"BlackLevel": 50, "Nothing": 1},
+                    {"BlackLevel": 50, "ShowAboutWnd": True}):
+            with self.subTest(bad=bad), self.assertRaises(ValueError):
+                other.apply_settings(bad)
+        self.assertEqual(other.BlackLevel, 41, "nothing is set from a refused dictionary")
+
+    def test_repr_and_version(self):
+        self.assertEqual(xvekk4.__version__, "1.0.1.3")
+        sim = self.simulator(port=6)
+        self.assertEqual(repr(sim), f"<xvekk4.Simulator COM6 on {sim.device}>")
+        cam = self.control()
+        cam.ComPort = 6
+        self.assertEqual(repr(cam), "<xvekk4.Control COM6 on line>")
+        sim.close()
+        self.assertEqual(repr(sim), "<xvekk4.Simulator COM6 closed>")
+        cam.close()
+        self.assertEqual(repr(cam), "<xvekk4.Control closed>")
+
     def test_calls_from_another_thread_raise(self):
         cam = self.control()
         caught = []
@@ -147,6 +213,7 @@ class InterfaceTest(IsolatedTest):
         worker.join()
         self.assertEqual(len(caught), 1)
         self.assertIn("thread", str(caught[0]))
+        self.assertEqual(repr(cam), "<xvekk4.Control no port off line>")
 
     def test_closed_control_raises(self):
         cam = xvekk4.Control()
@@ -263,6 +330,223 @@ class SimulatorTest(IsolatedTest):
             xvekk4.Simulator(port=5, echo="sometimes")
         with self.assertRaises(ValueError):
             self.simulator(port=5).inject_fault("", "explode")
+
+    def test_inject_fault_takes_the_ranges_of_k4sim(self):
+        sim = self.simulator(port=7)
+        cases = [
+            ("overlong", 4000, None),
+            ("overlong", 0, ValueError),
+            ("overlong", -1, ValueError),
+            ("overlong", 2**31 - 1, ValueError),
+            ("overlong", 2**70, ValueError),
+            ("overlong", "120", TypeError),
+            ("repeated_echoes", 100, None),
+            ("repeated_echoes", 101, ValueError),
+            ("repeated_echoes", 2**31 - 1, ValueError),
+            ("late", 60000, None),
+            ("late", 0, ValueError),
+            ("silent", 1, ValueError),
+            ("reply", None, ValueError),
+        ]
+        for kind, value, error in cases:
+            with self.subTest(kind=kind, value=value):
+                if error is None:
+                    sim.inject_fault("", kind, 1, value)
+                else:
+                    with self.assertRaises(error):
+                        sim.inject_fault("", kind, 1, value)
+        sim.clear_faults()
+        cam = self.control()
+        cam.ComPort = 7
+        self.assertTrue(cam.GetIsOnline(), "the simulator still answers")
+
+    def test_faults_take_any_sequence_of_the_right_shape(self):
+        for port, faults in ((8, [["", "silent"]]), (9, (("SU=", "refuse", -1),)),
+                             (10, [("", "late", 1, 1200)])):
+            with self.subTest(faults=faults):
+                self.simulator(port=port, faults=faults).close()
+        for faults in ([[""]], [""], [b"xy"], [["", "silent", "twice"]],
+                       [["", "silent", 1, None, "extra"]], 5, "silent"):
+            with self.subTest(faults=faults), self.assertRaises(TypeError):
+                xvekk4.Simulator(port=11, faults=faults)
+
+    def test_ports_dir_is_never_created(self):
+        missing = os.path.join(self.scratch, "missing")
+        with self.assertRaises(FileNotFoundError):
+            xvekk4.Simulator(port=12, ports_dir=missing)
+        self.assertFalse(os.path.exists(missing))
+        afile = os.path.join(self.scratch, "afile")
+        open(afile, "w").close()
+        with self.assertRaises(NotADirectoryError):
+            xvekk4.Simulator(port=12, ports_dir=afile)
+        ports = pathlib.Path(self.scratch, "ports-here")
+        ports.mkdir()
+        sim = self.simulator(port=12, ports_dir=ports)
+        self.assertEqual(sim.link_path, str(ports / "COM12"))
+
+
+class LifetimeTest(IsolatedTest):
+    """Closing, threads and the garbage collector around the calls of the control."""
+
+    def test_close_in_a_handler_takes_effect_when_the_call_returns(self):
+        self.simulator(port=1)
+        closed_in = []
+
+        class Closing:
+            def OnOnlineStatusChanged(self):
+                cam.close()
+                closed_in.append(self)
+                cam.close()  # twice is harmless
+
+        cam = self.control()
+        cam.connect(Closing())
+        cam.ComPort = 1  # connects: OnlineStatusChanged
+        self.assertEqual(len(closed_in), 1)
+        self.assertEqual(repr(cam), "<xvekk4.Control closed>")
+        for call in (lambda: cam.ReadAllFromCamera(), lambda: cam.ComPort):
+            with self.assertRaises(RuntimeError):
+                call()
+        other = self.control()
+        other.ComPort = 1  # the port was closed with the control
+        self.assertTrue(other.GetIsOnline())
+
+    def test_disconnect_in_a_handler(self):
+        recorder = Recorder()
+
+        class Once:
+            def OnBlackLevelChanged(self):
+                cam.disconnect(cookie)
+
+        cam = self.control()
+        cookie = cam.connect(Once())
+        cam.connect(recorder)
+        cam.BlackLevel = 1
+        cam.BlackLevel = 2
+        self.assertEqual(recorder.events, ["BlackLevelChanged"] * 2)
+
+    def test_close_from_another_thread_raises(self):
+        self.simulator(port=2, delay_ms=20)
+        cam = self.control()
+        cam.ComPort = 2
+        caught = []
+        started = threading.Event()
+
+        def close_while_reading():
+            started.wait()
+            time.sleep(0.1)
+            try:
+                cam.close()
+            except RuntimeError as error:
+                caught.append(error)
+
+        worker = threading.Thread(target=close_while_reading)
+        worker.start()
+
+        class Starting:
+            def OnReceiveFromCamStatusChanged(self):
+                started.set()
+
+        cam.connect(Starting())
+        self.assertEqual(cam.ReadAllFromCamera(), 0)
+        worker.join()
+        self.assertEqual(len(caught), 1)
+        self.assertIn("thread", str(caught[0]))
+        self.assertTrue(cam.GetIsOnline())
+
+    def test_prompt_callbacks_may_return_any_object(self):
+        class Answer:
+            pass
+
+        class Refusing:
+            def __bool__(self):
+                raise ValueError("no truth")
+
+        # Each answer is made by the call and freed by the binding once converted.
+        for make in (Answer, Refusing, lambda: "yes", lambda: None):
+            with self.subTest(answer=make.__name__):
+                cam = xvekk4.Control(prompts=lambda *prompt, make=make: make())
+                with warnings.catch_warnings():
+                    warnings.simplefilter("ignore", RuntimeWarning)
+                    self.assertEqual(cam.GetValidShutterSpeed(99), (-1, ""))  # shows a message
+                cam.close()
+
+    def test_keyboard_interrupt_and_system_exit_in_a_handler_reach_the_caller(self):
+        for exception in (KeyboardInterrupt, SystemExit):
+            with self.subTest(exception=exception.__name__):
+                class Raising:
+                    raised = False
+
+                    def OnBlackLevelChanged(self):
+                        if not self.raised:
+                            self.raised = True
+                            raise exception()
+
+                recorder = Recorder()
+                cam = self.control(events=Raising())
+                cam.connect(recorder)
+                with self.assertRaises(exception):
+                    cam.BlackLevel = 9
+                self.assertEqual(cam.BlackLevel, 9, "the call ran to its end")
+                self.assertEqual(recorder.events, [], "no handler runs after the exit")
+                cam.BlackLevel = 10  # nothing left pending
+                self.assertEqual(recorder.events, ["BlackLevelChanged"])
+
+    def test_handlers_that_refer_to_their_control_are_collected(self):
+        class Handler:
+            pass
+
+        def handler_connected_later():
+            cam = xvekk4.Control()
+            handler = Handler()
+            handler.cam = cam
+            cam.connect(handler)
+            return weakref.ref(cam)
+
+        def handler_given_at_creation():
+            handler = Handler()
+            handler.cam = xvekk4.Control(events=handler)
+            return weakref.ref(handler.cam)
+
+        def prompts_closing_over_the_control():
+            cam = xvekk4.Control(prompts=lambda *prompt: cam.BlackLevel)
+            return weakref.ref(cam)
+
+        for make in (handler_connected_later, handler_given_at_creation,
+                     prompts_closing_over_the_control):
+            with self.subTest(make=make.__name__):
+                ref = make()
+                gc.collect()
+                self.assertIsNone(ref())
+
+
+class InterruptTest(IsolatedTest):
+    """Ctrl-C while the control works."""
+
+    def interrupt_after(self, seconds):
+        timer = threading.Timer(seconds, os.kill, (os.getpid(), signal.SIGINT))
+        timer.start()
+        self.addCleanup(timer.cancel)
+
+    def test_ctrl_c_cancels_the_port_search(self):
+        for port in range(1, 17):
+            self.simulator(port=port, faults=[("", "silent", -1)])
+        cam = self.control()
+        self.interrupt_after(1.0)
+        started = time.monotonic()
+        with self.assertRaises(KeyboardInterrupt):
+            cam.AutoSearchComPort(1, 16, 0)
+        self.assertLess(time.monotonic() - started, 8, "the search ran on (18 s)")
+        self.assertEqual(cam.GetMinMaxComPortId()[0], 0, "the control still answers")
+
+    def test_ctrl_c_during_another_call_raises_when_it_returns(self):
+        sim = self.simulator(port=1, delay_ms=60)
+        cam = self.control()
+        cam.ComPort = 1
+        sim.clear_received()
+        self.interrupt_after(0.3)
+        with self.assertRaises(KeyboardInterrupt):
+            cam.ReadAllFromCamera()
+        self.assertGreaterEqual(len(sim.received_lines()), 20, "the call ran to its end")
 
 
 if __name__ == "__main__":

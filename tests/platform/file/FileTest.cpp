@@ -7,6 +7,8 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -287,6 +289,75 @@ TEST_F(FileTest, TheLongestFileNameGetsItsLockAndReplacement) {
               std::string_view(".").size() + 200 + std::string_view(".lock").size());
 }
 
+// A link, FIFO or device planted as the lock file is neither followed nor waited on:
+// nothing is made where the link points.
+TEST_F(FileTest, ALockFileThatIsNoRegularFileIsRefused) {
+    fs::create_directory(In("private"));
+    fs::create_symlink(In("private/made-through-the-link"), In(".linked.ini.lock"));
+    ExpectFileError([&] { const platform::FileLock lock(In("linked.ini")); },
+                    In(".linked.ini.lock"), ELOOP);
+    ExpectFileError([&] { platform::UpdateFileContent(In("linked.ini"), AppendLine); },
+                    In(".linked.ini.lock"), ELOOP);
+    EXPECT_TRUE(fs::is_empty(In("private")));
+    EXPECT_FALSE(fs::exists(In("linked.ini")));
+
+    ASSERT_EQ(mkfifo(In(".fifo.ini.lock").c_str(), 0600), 0);
+    const std::string failure = k4test::InChild([&]() -> std::string {
+        alarm(10);  // a wait for a FIFO's writer would never end
+        try {
+            const platform::FileLock lock(In("fifo.ini"));
+            return "a FIFO served as the lock file";
+        } catch (const FileError& error) {
+            return error.errorNumber() == EINVAL ? "" : error.what();
+        }
+    });
+    EXPECT_EQ(failure, "");
+}
+
+// Another process that keeps the file's lock (another user's, or a stuck one) delays a
+// reader only briefly; the file is then read as it stands.
+TEST_F(FileTest, AReaderDoesNotWaitLongForALockThatIsKept) {
+    k4test::WriteBytes(In("registry"), "whole\n");
+    const int holder = open(In("registry").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+    std::promise<std::optional<std::string>> read;
+    std::future<std::optional<std::string>> result = read.get_future();
+    std::thread reader([&] { read.set_value(platform::ReadFileContent(In("registry"))); });
+    const bool done = result.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    close(holder);  // lets a reader that waits without a bound go on
+    reader.join();
+    EXPECT_TRUE(done) << "the reader waited for as long as the lock was kept";
+    EXPECT_EQ(result.get(), "whole\n");
+}
+
+TEST_F(FileTest, AppendingOpensOnlyRegularFilesByTheLinkRule) {
+    const int fd = platform::OpenForAppending(In("trace.log"));
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(write(fd, "two\n", 4), 4);
+    close(fd);
+    const int again = platform::OpenForAppending(In("trace.log"));
+    EXPECT_EQ(write(again, "three\n", 6), 6);
+    close(again);
+    EXPECT_EQ(k4test::ReadBytes(In("trace.log")), "two\nthree\n");
+    ExpectFileError([&] { close(platform::OpenForAppending(In("missing/trace.log"))); },
+                    In("missing/trace.log"), ENOENT);
+
+    // Refused before they are opened: no wait for a FIFO's reader, no device opened.
+    ASSERT_EQ(mkfifo(In("fifo").c_str(), 0600), 0);
+    for (const fs::path& path : {In("fifo"), fs::path("/dev/full")}) {
+        SCOPED_TRACE(path);
+        try {
+            close(platform::OpenForAppending(path));
+            ADD_FAILURE() << "opened";
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.errorNumber(), EINVAL);
+            EXPECT_EQ(error.what(),
+                      "cannot append to \"" + path.string() + "\": not a regular file");
+        }
+    }
+}
+
 TEST_F(FileTest, LockFailureIsAFileError) {
     ExpectFileError([&] { const platform::FileLock lock(In("missing/profile.ini")); },
                     In("missing/.profile.ini.lock"), ENOENT);
@@ -411,6 +482,8 @@ TEST_F(FileTest, LinkPlantedInASharedStickyDirectoryIsNotWrittenThrough) {
     ExpectFileError([&] { platform::ReplaceFileContent(sticky / "planted", "x"); },
                     sticky / "planted", EACCES);
     ExpectFileError([&] { platform::UpdateFileContent(sticky / "planted", AppendLine); },
+                    sticky / "planted", EACCES);
+    ExpectFileError([&] { close(platform::OpenForAppending(sticky / "planted")); },
                     sticky / "planted", EACCES);
     EXPECT_EQ(k4test::ReadBytes(In("victim")), "kept");
 

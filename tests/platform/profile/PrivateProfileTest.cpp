@@ -29,8 +29,11 @@ using namespace std::string_view_literals;
 using platform::profile::ControlProfileFile;
 using platform::profile::GetPrivateProfileInt;
 using platform::profile::GetPrivateProfileString;
-using platform::profile::kMaxValueLength;
 using platform::profile::WritePrivateProfileString;
+
+// A value is read cut to 254 characters (a buffer of 255 with its terminator), written
+// out so that a wrong constant fails.
+constexpr std::size_t kMaxValueChars = 254;
 
 // Runs `body` in a child process and returns its exit status (-1 when it did not exit).
 int RunInChild(const std::function<int()>& body) {
@@ -74,7 +77,7 @@ TEST_F(PrivateProfileTest, ReadsCrLfAndLfFiles) {
               "Not Found");
     EXPECT_EQ(GetPrivateProfileInt("Main", "TopLeftX", 100, In("missing.cam")), 100);
     EXPECT_EQ(GetPrivateProfileString("S", "A", std::string(300, 'd'), In("missing.cam")),
-              std::string(kMaxValueLength, 'd'));
+              std::string(kMaxValueChars, 'd'));
 }
 
 TEST_F(PrivateProfileTest, NumbersNeverThrow) {
@@ -93,7 +96,7 @@ TEST_F(PrivateProfileTest, NumbersNeverThrow) {
 }
 
 TEST_F(PrivateProfileTest, HugeValueIsCutWithNothingFromItsTail) {
-    const std::string head(kMaxValueLength, 'a');
+    const std::string head(kMaxValueChars, 'a');
     std::string value = head + std::string(256 * 1024, 'b') + "\"";
     k4test::WriteBytes(In("huge.ini"), std::string("[S]\r\nA=\"") + value + "\r\nB=after\r\nC=1" +
                                            std::string(256 * 1024, '9') + "\r\n");

@@ -1,16 +1,21 @@
 #include "platform/registry/Registry.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "platform/file/FileError.h"
 #include "platform/registry/RegistryLayout.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/TestEnvironment.h"
 
 namespace {
@@ -134,6 +139,111 @@ TEST(RegistryFile, UpdateCreatesTheDirectoryAndWritesOnlyWhatChanged) {
     EXPECT_EQ(registry.Read().entries().size(), 1u);
 }
 
+// What Read or Update of `registry` throws: "" when nothing, else the error's text.
+std::string Refusal(const std::function<void()>& operation) {
+    try {
+        operation();
+        return "";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+// A registry that someone else may have written names code they chose: hosts and
+// registrations refuse it, with the file at fault and the reason.
+TEST(RegistryFile, ARegistryOthersMayChangeIsRefused) {
+    const k4test::TempDir directory;
+    const auto read = [](const RegistryFile& registry) { return [&] { registry.Read(); }; };
+    const auto update = [](const RegistryFile& registry) {
+        return [&] { registry.Update([](RegistryTree& tree) { tree.Set("a", "1"); }); };
+    };
+
+    const RegistryFile writable(directory.path() / "writable" / "registry");
+    writable.Update([](RegistryTree& tree) { tree.Set("a", "0"); });
+    chmod(writable.path().c_str(), 0662);
+    const std::string byGroup =
+        "refusing \"" + writable.path().string() + "\": group or others may write to it";
+    EXPECT_EQ(Refusal(read(writable)), byGroup);
+    EXPECT_EQ(Refusal(update(writable)), byGroup);
+
+    // A VekK4 directory that was there before, open to everyone: an update writes nothing.
+    const std::filesystem::path open = directory.path() / "open" / "VekK4";
+    std::filesystem::create_directories(open);
+    chmod(open.c_str(), 0777);
+    const RegistryFile inOpen(open / "registry");
+    const std::string openDirectory =
+        "refusing \"" + open.string() + "\": group or others may write to it";
+    EXPECT_EQ(Refusal(update(inOpen)), openDirectory);
+    EXPECT_TRUE(std::filesystem::is_empty(open));
+    Write(inOpen.path(), "VekK4 registry 1\n");
+    EXPECT_EQ(Refusal(read(inOpen)), openDirectory);
+
+    // A sticky directory such as /tmp keeps its files to their owners.
+    const std::filesystem::path sticky = directory.path() / "tmp";
+    std::filesystem::create_directory(sticky);
+    chmod(sticky.c_str(), 01777);
+    const RegistryFile inSticky(sticky / "registry");
+    EXPECT_EQ(Refusal(update(inSticky)), "");
+    EXPECT_EQ(inSticky.Read().Get("a"), "1");
+
+    if (!k4test::RunningAsRoot()) return;  // files of another user need root
+    const std::string other = std::to_string(k4test::kUnprivilegedUid);
+    ASSERT_EQ(chown(inSticky.path().c_str(), k4test::kUnprivilegedUid, 0), 0);
+    EXPECT_EQ(Refusal(read(inSticky)), "refusing \"" + inSticky.path().string() +
+                                           "\": owned by user " + other + ", neither you nor root");
+    // Made by another user before the registration made it.
+    const std::filesystem::path theirs = directory.path() / "theirs" / "VekK4";
+    std::filesystem::create_directories(theirs);
+    chmod(theirs.c_str(), 0700);
+    ASSERT_EQ(chown(theirs.c_str(), k4test::kUnprivilegedUid, 0), 0);
+    EXPECT_EQ(
+        Refusal(update(RegistryFile(theirs / "registry"))),
+        "refusing \"" + theirs.string() + "\": owned by user " + other + ", neither you nor root");
+}
+
+TEST(RegistryFile, TheMachinesRegistryIsRootsAndReadableByEveryone) {
+    if (!k4test::RunningAsRoot()) GTEST_SKIP() << "the machine's registry is root's";
+    const k4test::TempDir directory;
+    const k4test::UmaskGuard mask(077);
+    const RegistryFile machine(directory.path() / "var" / "vekk4" / "registry",
+                               platform::registry::RegistryScope::kMachine);
+    machine.PrepareDirectory();
+    EXPECT_EQ(k4test::ModeOf(machine.path().parent_path()), 0755u);
+    machine.Update([](RegistryTree& tree) { tree.Set("a", "1"); });
+    EXPECT_EQ(machine.Read().Get("a"), "1");
+
+    ASSERT_EQ(chown(machine.path().c_str(), k4test::kUnprivilegedUid, 0), 0);
+    EXPECT_EQ(Refusal([&] { machine.Read(); }),
+              "refusing \"" + machine.path().string() + "\": owned by user " +
+                  std::to_string(k4test::kUnprivilegedUid) + ", not root");
+}
+
+// A registry past the read limit could be read by no host and repaired by no
+// unregistration: the update that would make it is refused.
+TEST(RegistryFile, AnUpdateThatWouldPassTheReadLimitLeavesTheFileAsItWas) {
+    const k4test::TempDir directory;
+    const RegistryFile registry(directory.path() / "registry");
+    // One entry "filler=..." that leaves 100 bytes below the limit.
+    const std::string kept =
+        "VekK4 registry 1\nfiller=" + std::string(1024 * 1024 - 125, 'x') + "\n";
+    Write(registry.path(), kept);
+    ASSERT_EQ(std::filesystem::file_size(registry.path()), 1024u * 1024u - 100u);
+
+    registry.Update([](RegistryTree& tree) { tree.Set("small", "fits"); });
+    const std::string fitted = Slurp(registry.path());
+    try {
+        registry.Update([](RegistryTree& tree) { tree.Set("large", std::string(200, 'v')); });
+        ADD_FAILURE() << "written past the limit";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(error.errorNumber(), EFBIG);
+        EXPECT_NE(std::string(error.what()).find("past the registry's limit of 1048576"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(Slurp(registry.path()), fitted);
+    EXPECT_EQ(registry.Read().Get("small"), "fits");
+}
+
 TEST(RegistryFile, ProcessesRegisteringAtTheSameTimeKeepEachOthersEntries) {
     const k4test::TempDir directory;
     const RegistryFile registry(directory.path() / "registry");
@@ -188,6 +298,14 @@ TEST(RegistryPath, TheVariableWinsOverTheDataDirectory) {
     setenv("HOME", "/home/u", 1);
     EXPECT_EQ(platform::registry::DefaultRegistryPath(), "/home/u/.local/share/VekK4/registry");
     setenv("VEKK4_REGISTRY", saved.c_str(), 1);
+
+    const char* machine = std::getenv("VEKK4_MACHINE_REGISTRY");
+    const std::string savedMachine = machine ? machine : "";
+    setenv("VEKK4_MACHINE_REGISTRY", "/tmp/m", 1);
+    EXPECT_EQ(platform::registry::MachineRegistryPath(), "/tmp/m");
+    setenv("VEKK4_MACHINE_REGISTRY", "", 1);
+    EXPECT_EQ(platform::registry::MachineRegistryPath(), "/var/lib/vekk4/registry");
+    setenv("VEKK4_MACHINE_REGISTRY", savedMachine.c_str(), 1);
 }
 
 }  // namespace

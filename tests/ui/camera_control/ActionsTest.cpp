@@ -1,11 +1,11 @@
 // The operator's actions on the page: each ends in one property set on the control,
 // and what the camera receives is what a host's set would send.
-#include "tests/ui/camera_control/RulesFixture.h"
+#include "tests/ui/camera_control/PageModelFixture.h"
 
 namespace k4test {
 namespace {
 
-class CameraControlActionsTest : public CameraControlRulesTest {
+class CameraControlActionsTest : public CameraControlPageModelTest {
 protected:
     void SetUp() override {
         CreatePage();

@@ -1,5 +1,6 @@
 // The Camera Control page as the operator uses it: real widgets, real input, the
 // control's properties and what the simulated camera receives.
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -191,6 +192,84 @@ TEST_F(CameraControlPageInputTest, ChosenRowsSetTheListsProperties) {
     QTest::keyClick(speeds, Qt::Key_Down);
     EXPECT_EQ(Get(dispid::kShutterSpeedStr), Variant("1/60"));
     EXPECT_EQ(Received(), std::vector<std::string>{"SH=2\r\n"});
+}
+
+// A field whose text is not the value in effect is rewritten with it when the operator
+// leaves it (Enter or the focus elsewhere), and the rewrite sends nothing.
+TEST_F(CameraControlPageInputTest, ALeftFieldShowsTheValueInEffect) {
+    const struct {
+        int field;
+        const char* typed;
+        Qt::Key leaveBy;  // Tab: the focus moves elsewhere
+        const char* shown;
+    } cases[] = {
+        // Out of range: the level stays where it was before the field left its range.
+        {id::kBlackLevelField, "300", Qt::Key_Return, "150"},
+        {id::kWhiteClipField, "99999999999", Qt::Key_Tab, "160"},
+        {id::kManualGainLevelField, "", Qt::Key_Enter, "122"},
+        {id::kBlackLevelField, "", Qt::Key_Tab, "150"},
+    };
+    QWidget* frame = ui_->toolWindow(0);
+    QApplication::setActiveWindow(frame);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QLineEdit* field = Field(c.field);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, c.typed);
+        ASSERT_NE(FieldText(c.field), c.shown);
+        camera().ClearReceived();
+        if (c.leaveBy == Qt::Key_Tab) {
+            W<QWidget>(id::kGamma10)->setFocus(Qt::TabFocusReason);
+        } else {
+            QTest::keyClick(field, c.leaveBy);
+        }
+        EXPECT_EQ(FieldText(c.field), c.shown);
+        EXPECT_EQ(Received(), std::vector<std::string>{}) << "the rewrite sets nothing";
+    }
+}
+
+// What a screen reader's actions do to a radio button is what a click does: the page
+// sets the property and the camera receives it.
+TEST_F(CameraControlPageInputTest, AccessibleActionsOfRadioButtonsClickThem) {
+    const std::tuple<int, QString, DispId, const char*> kActions[] = {
+        {id::kGamma045, QAccessibleActionInterface::toggleAction(), dispid::kGamma, "GS=1\r\n"},
+        {id::kPixelClockOn, QAccessibleActionInterface::pressAction(), dispid::kPixelClockOut,
+         "PC=1\r\n"},
+    };
+    for (const auto& [button, action, property, line] : kActions) {
+        SCOPED_TRACE(line);
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(W<QRadioButton>(button));
+        ASSERT_NE(accessible, nullptr);
+        ASSERT_NE(accessible->actionInterface(), nullptr);
+        EXPECT_TRUE(accessible->actionInterface()->actionNames().contains(action));
+        accessible->actionInterface()->doAction(action);
+        EXPECT_EQ(GetI2(property), 1);
+        EXPECT_TRUE(W<QRadioButton>(button)->isChecked());
+        EXPECT_EQ(Received(), std::vector<std::string>{line});
+        camera().ClearReceived();
+    }
+}
+
+// A screen reader's selection of an entry in a closed drop-down list is the click on
+// that entry: the page sets the list's property.
+TEST_F(CameraControlPageInputTest, AccessibleSelectionOfAListEntryChoosesIt) {
+    QComboBox* modes = List(id::kTriggerModeList);
+    QAccessibleInterface* combo = QAccessible::queryAccessibleInterface(modes);
+    ASSERT_NE(combo, nullptr);
+    QAccessibleInterface* list = nullptr;
+    for (int i = 0; i < combo->childCount() && list == nullptr; ++i) {
+        if (combo->child(i)->tableInterface() != nullptr) list = combo->child(i);
+    }
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->tableInterface()->selectRow(6));
+    EXPECT_EQ(modes->currentIndex(), 6);
+    EXPECT_EQ(Get(dispid::kTriggerTypeStr), Variant("Smearless"));
+    // The page re-applies what depends on the trigger mode, then the mode goes out.
+    ASSERT_FALSE(Received().empty());
+    EXPECT_EQ(Received().back(), "TR=6\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the page enables and shows for each trigger mode, shutter mode, partial scan,
 // binning, gain control and rear potentiometer setting that makes a difference.
-#include "tests/ui/camera_control/RulesFixture.h"
+#include "tests/ui/camera_control/PageModelFixture.h"
 
 namespace k4test {
 namespace {
@@ -35,7 +35,7 @@ struct EnablingCase {
     friend void PrintTo(const EnablingCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class PageEnablingTest : public CameraControlRulesTest,
+class PageEnablingTest : public CameraControlPageModelTest,
                          public testing::WithParamInterface<EnablingCase> {};
 
 TEST_P(PageEnablingTest, EnablesAndShowsWhatTheSettingsAllow) {
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {.manualGainEnabled = false}}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlRulesTest, RearPotentiometerFreesTheManualGainLevelWhenSwitchedOff) {
+TEST_F(CameraControlPageModelTest, RearPotentiometerFreesTheManualGainLevelWhenSwitchedOff) {
     CreatePage();
     Put(dispid::kRearPotSelect, I2(1));
     Put(dispid::kGainControl, I2(0));
@@ -146,7 +146,7 @@ TEST_F(CameraControlRulesTest, RearPotentiometerFreesTheManualGainLevelWhenSwitc
     EXPECT_FALSE(Enabled(id::kManualGainLevelField));
 }
 
-TEST_F(CameraControlRulesTest, ShutterModeSwapsTheSpeedListForTheExposureTime) {
+TEST_F(CameraControlPageModelTest, ShutterModeSwapsTheSpeedListForTheExposureTime) {
     CreatePage();
     Put(dispid::kShutterMode, I2(1));
     for (const auto& [exposure, text] :
@@ -164,11 +164,11 @@ TEST_F(CameraControlRulesTest, ShutterModeSwapsTheSpeedListForTheExposureTime) {
     EXPECT_FALSE(Enabled(id::kProgrammableExposureField));
 }
 
-TEST_F(CameraControlRulesTest, StatusBarShowsTheLink) {
+TEST_F(CameraControlPageModelTest, StatusBarShowsTheLink) {
     CreatePage();
-    rules_.ShowOnlineState(true);
+    model_.ShowOnlineState(true);
     EXPECT_EQ(controls_[id::kStatusBar].bitmap, id::kOnlineBitmap);
-    rules_.ShowOnlineState(false);
+    model_.ShowOnlineState(false);
     EXPECT_EQ(controls_[id::kStatusBar].bitmap, id::kOfflineBitmap);
 }
 

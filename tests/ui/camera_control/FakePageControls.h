@@ -1,5 +1,5 @@
 // The controls of the Camera Control page in memory, with the habits of the dialog's
-// real controls that the rules rely on: an up-down control rewrites its field, whose
+// real controls that the page model relies on: an up-down control rewrites its field, whose
 // text-changed action runs at once; clearing a list drops its selection. The
 // operator's input (Click, Choose, Type, Step) runs the page's actions as the widgets
 // would.
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "ui/pages/camera_control/CameraControlRules.h"
+#include "ui/pages/camera_control/CameraControlPageModel.h"
 #include "ui/pages/camera_control/PageControls.h"
 
 namespace k4test {
@@ -53,7 +53,7 @@ public:
         }
     }
 
-    void AttachRules(cc::CameraControlRules& rules) { rules_ = &rules; }
+    void AttachModel(cc::CameraControlPageModel& model) { model_ = &model; }
 
     const Control& operator[](int id) const { return controls_.at(id); }
     std::vector<std::string> Rows(int list) const {
@@ -69,24 +69,24 @@ public:
         const int partner = PartnerOf(button);
         controls_.at(partner).checked = false;
         controls_.at(button).checked = true;
-        rules_->OnButtonClicked(button);
+        model_->OnButtonClicked(button);
     }
     void Choose(int list, int row) {
         Control& control = controls_.at(list);
         if (!control.enabled || !control.rows.at(static_cast<std::size_t>(row)).second) return;
         control.selected = row;
-        rules_->OnListSelectionChanged(list);
+        model_->OnListSelectionChanged(list);
     }
     void Type(int field, std::string_view text) {
         if (!controls_.at(field).enabled) return;
         for (const char c : text) {
             controls_.at(field).text.push_back(c);
-            rules_->OnFieldTextChanged(field);
+            model_->OnFieldTextChanged(field);
         }
     }
     void ClearField(int field) {
         controls_.at(field).text.clear();
-        rules_->OnFieldTextChanged(field);
+        model_->OnFieldTextChanged(field);
     }
     // An arrow of an up-down control: one step within its range.
     void Step(int upDown, int delta) {
@@ -126,7 +126,7 @@ public:
     }
     void SetFieldText(int id, std::string_view text) override {
         controls_.at(id).text = std::string(text);
-        if (UpDownOf(id) != 0 && rules_ != nullptr) rules_->OnFieldTextChanged(id);
+        if (UpDownOf(id) != 0 && model_ != nullptr) model_->OnFieldTextChanged(id);
     }
     void SetUpDownRange(int id, int min, int max) override {
         controls_.at(id).min = min;
@@ -198,7 +198,7 @@ private:
 
     std::map<int, Control> controls_;
     std::map<int, int> moves_;
-    cc::CameraControlRules* rules_ = nullptr;
+    cc::CameraControlPageModel* model_ = nullptr;
 };
 
 }  // namespace k4test

@@ -12,7 +12,7 @@
 
 #include "platform/automation/DesktopService.h"
 #include "tests/control/ControlFixture.h"
-#include "tests/ui/camera_control/RulesFixture.h"
+#include "tests/ui/camera_control/PageModelFixture.h"
 #include "ui/CToolWindow.h"
 #include "ui/CXVekCamCtrlWindow.h"
 #include "ui/ControlUserInterface.h"

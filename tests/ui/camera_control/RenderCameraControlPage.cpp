@@ -1,6 +1,7 @@
 // Renders the Camera Control page in a few states to PNG files, for the manual and for
-// a developer to look at: k4render_camera_control <output directory>. Runs on Qt's
-// offscreen platform in an isolated profile, with the camera offline.
+// a developer to look at: k4render_camera_control [--dark] <output directory> (--dark:
+// under a dark palette). Runs on Qt's offscreen platform in an isolated profile, with
+// the camera offline.
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "control/CXVekCamCtrl.h"
@@ -16,6 +18,7 @@
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/ScriptedPrompts.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/DarkPalette.h"
 #include "ui/CToolWindow.h"
 #include "ui/CXVekCamCtrlWindow.h"
 #include "ui/ControlUserInterface.h"
@@ -59,15 +62,17 @@ const State kStates[] = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: k4render_camera_control <output directory>\n");
+    const bool dark = argc == 3 && std::string_view(argv[1]) == "--dark";
+    if (argc != 2 && !dark) {
+        std::fprintf(stderr, "usage: k4render_camera_control [--dark] <output directory>\n");
         return 2;
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QDir output(QString::fromLocal8Bit(argv[1]));
+    if (dark) QApplication::setPalette(k4test::DarkPalette());
+    const QDir output(QString::fromLocal8Bit(argv[argc - 1]));
     if (!output.exists() && !QDir().mkpath(output.path())) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        std::fprintf(stderr, "cannot create %s\n", argv[argc - 1]);
         return 1;
     }
     int failures = 0;

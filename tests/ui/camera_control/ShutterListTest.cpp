@@ -2,7 +2,7 @@
 // and which row a shutter speed selects.
 #include <set>
 
-#include "tests/ui/camera_control/RulesFixture.h"
+#include "tests/ui/camera_control/PageModelFixture.h"
 
 namespace k4test {
 namespace {
@@ -18,7 +18,7 @@ struct RowsCase {
     friend void PrintTo(const RowsCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ShutterListRowsTest : public CameraControlRulesTest,
+class ShutterListRowsTest : public CameraControlPageModelTest,
                             public testing::WithParamInterface<RowsCase> {};
 
 TEST_P(ShutterListRowsTest, ListsEveryIndexAtItsRowWithTheRowsOfItsMode) {
@@ -60,18 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
                     RowsCase{"VAndHBinning", 0, 0, 3, 16, {1}, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlRulesTest, ShutterRowsAlignTheBarOfBothModels) {
+TEST_F(CameraControlPageModelTest, ShutterRowsAlignTheBarOfBothModels) {
     CreatePage();
     constexpr std::size_t kBarColumn[] = {17, 17, 17, 16, 16, 16, 15, 15,
                                           15, 15, 14, 14, 14, 13, 13, 13};
-    const auto& table = rules_.ShutterListTable();
+    const auto& table = model_.ShutterListTable();
     for (std::size_t row = 0; row < table.size(); ++row)
         EXPECT_EQ(table[row].find('|'), kBarColumn[row]) << table[row];
     Put(dispid::kTriggerTypeIndex, I2(1));
-    EXPECT_EQ(rules_.ShutterListTable()[10].find('|'), 14U);
+    EXPECT_EQ(model_.ShutterListTable()[10].find('|'), 14U);
 }
 
-TEST_F(CameraControlRulesTest, ModesWithoutShutterSpeedsKeepTheRowsAndDisableTheList) {
+TEST_F(CameraControlPageModelTest, ModesWithoutShutterSpeedsKeepTheRowsAndDisableTheList) {
     CreatePage();
     Put(dispid::kTriggerTypeIndex, I2(1));
     const std::vector<std::string> edgeRows = controls_.Rows(id::kShutterSpeedList);
@@ -87,9 +87,9 @@ TEST_F(CameraControlRulesTest, ModesWithoutShutterSpeedsKeepTheRowsAndDisableThe
     Put(dispid::kShutterMode, I2(1));
     Put(dispid::kPartialScanIndex, I2(3));
     EXPECT_EQ(controls_.Rows(id::kShutterSpeedList), kShutterRows);
-    EXPECT_EQ(rules_.BuildShutterList(3, 0, 1, 0), 0);
+    EXPECT_EQ(model_.BuildShutterList(3, 0, 1, 0), 0);
     // A setting not known yet: nothing changes, and the caller re-applies the speed.
-    EXPECT_EQ(rules_.BuildShutterList(-1, 0, 0, 0), 1);
+    EXPECT_EQ(model_.BuildShutterList(-1, 0, 0, 0), 1);
     EXPECT_EQ(controls_.Rows(id::kShutterSpeedList), kShutterRows);
 }
 
@@ -102,7 +102,7 @@ struct MatchCase {
     friend void PrintTo(const MatchCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class ShutterSpeedMatchTest : public CameraControlRulesTest,
+class ShutterSpeedMatchTest : public CameraControlPageModelTest,
                               public testing::WithParamInterface<MatchCase> {};
 
 TEST_P(ShutterSpeedMatchTest, SelectsTheFirstRowThatBeginsWithTheSpeed) {
@@ -127,10 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                     MatchCase{"ThirtiethOnAnEmptyRowStays", 0, 1, "1/30", 5}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlRulesTest, ShutterSpeedMatchingIgnoresLetterCase) {
+TEST_F(CameraControlPageModelTest, ShutterSpeedMatchingIgnoresLetterCase) {
     CreatePage();
     Put(dispid::kShutterSpeedStr, std::string("1/60"));
-    rules_.UpdateShutterSpeed("off");
+    model_.UpdateShutterSpeed("off");
     EXPECT_EQ(Selected(id::kShutterSpeedList), 0);
 }
 

@@ -1,6 +1,6 @@
 // Changes from outside the page: a host sets a property, and the page shows it and
 // remembers it in the profile.
-#include "tests/ui/camera_control/RulesFixture.h"
+#include "tests/ui/camera_control/PageModelFixture.h"
 
 namespace k4test {
 namespace {
@@ -15,7 +15,7 @@ struct UpdateCase {
     friend void PrintTo(const UpdateCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class OutsideUpdateTest : public CameraControlRulesTest,
+class OutsideUpdateTest : public CameraControlPageModelTest,
                           public testing::WithParamInterface<UpdateCase> {};
 
 TEST_P(OutsideUpdateTest, PageShowsAndRemembersTheValue) {
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A level set from outside moves its up-down control, whose field sets the property a
 // second time with the same value; there it ends.
-TEST_F(CameraControlRulesTest, LevelFromOutsidePassesTheSetterTwiceAndStops) {
+TEST_F(CameraControlPageModelTest, LevelFromOutsidePassesTheSetterTwiceAndStops) {
     CreatePage();
     sink_.Take();
     Put(dispid::kBlackLevel, I2(100));
@@ -106,7 +106,7 @@ TEST_F(CameraControlRulesTest, LevelFromOutsidePassesTheSetterTwiceAndStops) {
 
 // A value the up-down cannot take is brought into its range, and the control follows
 // the up-down; the nesting still ends.
-TEST_F(CameraControlRulesTest, ExposureBelowTheUpDownRangeEndsAtItsLowerBound) {
+TEST_F(CameraControlPageModelTest, ExposureBelowTheUpDownRangeEndsAtItsLowerBound) {
     CreatePage();
     Put(dispid::kTriggerTypeIndex, I2(1));
     Put(dispid::kShutterMode, I2(1));

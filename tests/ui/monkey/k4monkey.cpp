@@ -4,10 +4,17 @@
 // hold the control's values. A watchdog ends the run as a failure when one action takes
 // longer than a minute (a hang).
 //
+// A seed gives one run: the choices depend only on it and on what the windows show
+// after each action, not on timers (the activity indicator, tooltips) or on the order
+// in which Qt happens to keep its windows. Only a run longer than a minute meets the
+// Communication page's link check, whose probe may change what the page shows. The
+// run prints a digest of its actions, so two runs of one seed can be compared.
+//
 //   k4monkey [ACTIONS [SEED]]      default 10000 actions, seed from the clock
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,8 +22,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -142,13 +151,36 @@ public:
     }
 
 private:
-    std::vector<QWidget*> Targets() const {
-        std::vector<QWidget*> targets;
+    // The visible windows in an order of their own: Qt keeps its top-level widgets in
+    // a hash, whose order changes from run to run.
+    static std::vector<QWidget*> Windows() {
+        std::vector<QWidget*> windows;
         for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (!window->isVisible()) continue;
+            if (window->isVisible() && window->windowType() != Qt::ToolTip)
+                windows.push_back(window);
+        }
+        const auto key = [](const QWidget* window) {
+            return std::string(window->metaObject()->className()) + '\n' +
+                   window->windowTitle().toStdString() + '\n' + window->objectName().toStdString();
+        };
+        std::stable_sort(windows.begin(), windows.end(),
+                         [&](const QWidget* a, const QWidget* b) { return key(a) < key(b); });
+        return windows;
+    }
+
+    // Labels only show things, and some of them (the activity indicator) come and go
+    // with a timer; a label with a link is operated like a button.
+    static bool IsOperable(const QWidget* widget) {
+        const auto* label = qobject_cast<const QLabel*>(widget);
+        return label == nullptr || (label->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+    }
+
+    static std::vector<QWidget*> Targets() {
+        std::vector<QWidget*> targets;
+        for (QWidget* window : Windows()) {
             for (QWidget* child : window->findChildren<QWidget*>()) {
                 if (child->isVisible() && child->isEnabled() && child->width() > 0 &&
-                    child->height() > 0) {
+                    child->height() > 0 && IsOperable(child)) {
                     targets.push_back(child);
                 }
             }
@@ -179,6 +211,26 @@ private:
 
     std::mt19937& random_;
     QWidget& host_;
+};
+
+// Actions that take this long are named in the output: they decide a run's length.
+constexpr double kSlowActionSeconds = 2.0;
+
+// FNV-1a over the run's actions: equal digests, equal runs.
+class Digest {
+public:
+    void Add(const std::string& text) {
+        for (const char c : text) {
+            value_ ^= static_cast<unsigned char>(c);
+            value_ *= 0x100000001b3ull;
+        }
+        value_ ^= 0xffu;  // ends the text
+        value_ *= 0x100000001b3ull;
+    }
+    std::uint64_t value() const { return value_; }
+
+private:
+    std::uint64_t value_ = 0xcbf29ce484222325ull;
 };
 
 // Every line is blank, a [section] or a key=value line, and ends with CR LF.
@@ -239,8 +291,11 @@ int main(int argc, char** argv) {
     environment.LinkCom(2, secondCamera.DevicePath());
 
     QApplication application(argc, argv);
+    // The prompts draw from a generator of their own, so that a question more or less
+    // does not shift the actions that follow.
     std::mt19937 random(seed);
-    RandomPrompts prompts(random, environment.root() / "work");
+    std::mt19937 promptRandom(seed ^ 0x5bd1e995u);
+    RandomPrompts prompts(promptRandom, environment.root() / "work");
     RecordingDesktop desktop;
     auto control = xvekk4::CreateControlWithWindows(prompts, desktop);
     QWidget host;
@@ -270,10 +325,19 @@ int main(int argc, char** argv) {
     });
 
     Monkey monkey(random, host);
+    Digest digest;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < actions; ++i) {
+        const auto actionStart = std::chrono::steady_clock::now();
         lastAction = monkey.Act();
+        digest.Add(lastAction);
         QApplication::processEvents();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - actionStart).count();
+        if (seconds >= kSlowActionSeconds) {
+            std::printf("  action %ld took %.1f s: %s\n", i + 1, seconds, lastAction.c_str());
+            std::fflush(stdout);
+        }
         progress = i + 1;
         if ((i + 1) % 1000 == 0) {
             std::printf(
@@ -283,7 +347,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         // Keep the windows there to be acted on.
-        if (i % 200 == 0) {
+        if (i % 50 == 0) {
             for (const char* show :
                  {"ShowCameraControlWnd", "ShowCommunicationWnd", "ShowAboutWnd"}) {
                 control->Invoke(show, InvokeKind::kPropertyPut, {true});
@@ -317,10 +381,12 @@ int main(int argc, char** argv) {
     }
     finished = true;
     watchdog.join();
-    std::printf("k4monkey: %ld actions in %.0f s, %d messages shown, %zu documents opened, %s\n",
-                actions,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                prompts.messages, desktop.opened.size(), failures == 0 ? "passed" : "FAILED");
+    std::printf(
+        "k4monkey: %ld actions in %.0f s, %d messages shown, %zu documents opened, "
+        "digest %016llx, %s\n",
+        actions, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+        prompts.messages, desktop.opened.size(), static_cast<unsigned long long>(digest.value()),
+        failures == 0 ? "passed" : "FAILED");
     control.reset();
     return failures == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// The About page's rules on a real control and simulated cameras: the identity by
+// The About page model on a real control and simulated cameras: the identity by
 // firmware version, the user ID modes and save, the help documents, always on top.
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ protected:
     TempDir docs_;
     FakeAboutDisplay display_;
     std::vector<std::filesystem::path> opened_;
-    AboutPageModel page_{ui::OwnerControl(control_), pagePrompts_, display_,
+    AboutPageModel page_{ui::OwnerControl(control_, pagePrompts_), display_,
                          [this](const std::filesystem::path& path) { opened_.push_back(path); }};
 };
 

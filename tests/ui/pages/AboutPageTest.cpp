@@ -181,5 +181,24 @@ TEST_F(AboutPageTest, AlwaysOnTopRecreatesTheWindowsWithTheBoxTicked) {
     EXPECT_TRUE(prompts_.prompts().empty());
 }
 
+// With no program for PDF documents, "Open Help File" names the document in a message
+// box instead of doing nothing visible.
+TEST_F(AboutPageTest, AHelpDocumentThatNothingOpensIsNamedInAMessageBox) {
+    std::ofstream(cwd_.path() / "setup.pdf") << "%PDF";
+    struct NoPrograms final : automation::DesktopService {
+        bool OpenDocument(std::string_view) override { return false; }
+        bool OpenAddress(std::string_view) override { return false; }
+    } desktop;
+    ui::CAboutPage page({control_, prompts_, desktop});
+    QWidget frame;
+    ASSERT_TRUE(page.CreatePageWindow(&frame));
+    page.window()->show();
+    frame.show();
+    Click(page.ControlAs<QWidget>(id::kOpenHelpFile));
+    ASSERT_EQ(prompts_.prompts().size(), 1u);
+    EXPECT_EQ(prompts_.prompts()[0].text,
+              "No program is set to open \"" + (cwd_.path() / "setup.pdf").string() + "\".");
+}
+
 }  // namespace
 }  // namespace k4test

@@ -1,4 +1,4 @@
-// The Communication page's rules on a real control and simulated cameras: start-up,
+// The Communication page model on a real control and simulated cameras: start-up,
 // port choice, the interactive search, the area list, the log and its file, failed
 // operations, the activity and link-check timers.
 #include <gtest/gtest.h>
@@ -69,9 +69,8 @@ protected:
     ManualTimer activityTimer_;
     ManualTimer linkCheckTimer_;
     bool visible_ = true;
-    CommunicationPageModel page_{
-        ui::OwnerControl(control_), pagePrompts_, display_, activityTimer_, linkCheckTimer_,
-        [this] { return visible_; }};
+    CommunicationPageModel page_{ui::OwnerControl(control_, pagePrompts_), display_, activityTimer_,
+                                 linkCheckTimer_, [this] { return visible_; }};
 };
 
 TEST_F(CommunicationPageModelTest, StartUpOnTheProfilesPortWithCamera) {
@@ -110,7 +109,7 @@ TEST_F(CommunicationPageModelTest, StartUpWithoutCameraOrWithPortZeroIsSilent) {
         xvekk4::CXVekCamCtrl control(prompts);
         FakeCommunicationDisplay display;
         ManualTimer timer1, timer2;
-        CommunicationPageModel page(ui::OwnerControl(control), prompts, display, timer1, timer2,
+        CommunicationPageModel page(ui::OwnerControl(control, prompts), display, timer1, timer2,
                                     [] { return true; });
         display.page = &page;
         control.AttachPages({.communication = &page});
@@ -367,6 +366,19 @@ TEST_F(InteractiveSearchTest, DeclinedCameraOnComSixteenEndsTheSearch) {
     EXPECT_EQ(ComPort(), 16);
     EXPECT_EQ(page_.fields().onlineText, "On-line");
     EXPECT_EQ(page_.fields().portEntry, 15);
+}
+
+// The last port stays in the search after a camera before it is declined.
+TEST_F(InteractiveSearchTest, DeclineComFifteenAcceptComSixteen) {
+    cameras_.Start(15);
+    cameras_.Start(16);
+    prompts_.QueueAnswer(Answer::kNo);
+    prompts_.QueueAnswer(Answer::kYes);
+    page_.OnAutoSearch();
+    EXPECT_EQ(PromptTexts(prompts_), (std::vector<std::string>{Question(15), Question(16)}));
+    EXPECT_EQ(ComPort(), 16);
+    EXPECT_EQ(page_.fields().portEntry, 15);
+    EXPECT_EQ(ProfileValue("Communication", "ComPort"), "16");
 }
 
 TEST_F(InteractiveSearchTest, NoCameraAtAllAsksNothing) {

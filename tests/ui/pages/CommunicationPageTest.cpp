@@ -3,11 +3,13 @@
 // synchronisation with its indicator, the timers.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "platform/file/FileContent.h"
 #include "platform/profile/PrivateProfile.h"
@@ -73,7 +75,7 @@ TEST_F(CommunicationPageTest, StartUpWithoutCameraOrWithPortZeroShowsNoMessage) 
         xvekk4::CXVekCamCtrl control(prompts);
         const auto made = ui::MakeCommunicationPage({control, prompts, desktop_});
         auto& page = dynamic_cast<ui::CCommunicationPage&>(*made);
-        control.AttachPages({.communication = &page});
+        control.AttachPages(ViewsOf(page));
         SetProfileValue("Communication", "ComPort", stored);
         QWidget frame;
         ASSERT_TRUE(page.CreatePageWindow(&frame));
@@ -83,8 +85,8 @@ TEST_F(CommunicationPageTest, StartUpWithoutCameraOrWithPortZeroShowsNoMessage) 
         EXPECT_FALSE(page.ControlAs<QLabel>(id::kOnlineIcon)->pixmap().isNull());
         EXPECT_TRUE(prompts.prompts().empty());
         EXPECT_EQ(page.linkCheckTimer().timer().interval(), 60000);
-        page.ShowSendingStatus(true);
-        page.ShowSendingStatus(false);
+        ViewsOf(page).communication->ShowSendingStatus(true);
+        ViewsOf(page).communication->ShowSendingStatus(false);
         EXPECT_EQ(page.activityTimer().timer().interval(), 200);
         control.AttachPages({});
     }
@@ -138,7 +140,7 @@ TEST_F(CommunicationPageTest, FailedSynchronizeProgramShowsItsLineAndIndicator) 
     EXPECT_TRUE(ErrorIndicatorShown());
     EXPECT_EQ(prompts_.waitCursorDepth(), 0);
     // The next logged exchange removes the indicator.
-    communication_.AddControlToolMessage("SH?\r\nSH=0\r\n");
+    ViewsOf(communication_).communication->AddControlToolMessage("SH?\r\nSH=0\r\n");
     EXPECT_FALSE(ErrorIndicatorShown());
     EXPECT_TRUE(LogText().startsWith("SH?\nSH=0\nOperation failed"));
     Click(CommunicationControl<QWidget>(id::kClearMessages));
@@ -150,10 +152,10 @@ TEST_F(CommunicationPageTest, LogLimitAndWriteToFile) {
     Click(CommunicationControl<QWidget>(id::kWriteMessages));
     EXPECT_TRUE(prompts_.prompts().empty()) << "an empty log opens no dialog";
 
-    communication_.AddControlToolMessage(std::string(10001, 'x'));
-    communication_.AddControlToolMessage("SU=100\r\nCOMPLETE\r\n");
+    ViewsOf(communication_).communication->AddControlToolMessage(std::string(10001, 'x'));
+    ViewsOf(communication_).communication->AddControlToolMessage("SU=100\r\nCOMPLETE\r\n");
     EXPECT_EQ(LogText(), "SU=100\nCOMPLETE\n");
-    communication_.AddControlToolMessage("SH?\r\nSH=3\r\n");
+    ViewsOf(communication_).communication->AddControlToolMessage("SH?\r\nSH=3\r\n");
 
     const auto path = env_.root() / "messages.txt";
     prompts_.QueueFileName(automation::FileDialogResult::Chosen(path.string()));
@@ -204,6 +206,24 @@ TEST_F(CommunicationPageTest, HiddenWindowsTimerSendsNothing) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !cameras_.ReceivedLines(1).empty(); }, 5000));
     EXPECT_EQ(cameras_.ReceivedLines(1).front(), "SH?\r\n");
     communication_.SetVisibleFlag(false);
+}
+
+// After the camera came back, choosing the port already selected connects again, as
+// any other choice of a port does.
+TEST_F(CommunicationPageTest, ChoosingTheSelectedPortAgainReconnectsWhenOffLine) {
+    cameras_.Start(1);
+    CreateWindows();
+    ASSERT_EQ(OnlineText(), "On-line");
+    control_.Disconnect();  // unplugged
+    ASSERT_EQ(OnlineText(), "Off-line");
+    auto* ports = CommunicationControl<QComboBox>(id::kComPort);
+    ports->showPopup();
+    QAbstractItemView* list = ports->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
+    const QRect entry = list->visualRect(ports->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, entry.center());
+    EXPECT_EQ(OnlineText(), "On-line");
+    EXPECT_TRUE(prompts_.prompts().empty());
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ namespace {
 
 using ui::MessageLog;
 
+// The log's limit as the operator knows it, written out so that a wrong constant fails.
+constexpr std::size_t kLimitChars = 10000;
 constexpr char kOfflineLine[] = "Operation failed. The Camera is offline ******\r\n";
 
 TEST(MessageLogTest, NewestExchangeFirstWithItsOwnLinesUnchanged) {
@@ -23,9 +25,9 @@ TEST(MessageLogTest, NewestExchangeFirstWithItsOwnLinesUnchanged) {
 
 TEST(MessageLogTest, EmptiedOnlyWhenLongerThanTheLimitAsALineArrives) {
     MessageLog log;
-    log.Add(std::string(MessageLog::kLimit, 'x'));
+    log.Add(std::string(kLimitChars, 'x'));
     log.Add("a\r\n");  // exactly at the limit: kept
-    EXPECT_EQ(log.text().size(), MessageLog::kLimit + 3);
+    EXPECT_EQ(log.text().size(), kLimitChars + 3);
     log.Add("b\r\n");  // beyond it: emptied first
     EXPECT_EQ(log.text(), "b\r\n");
 }
@@ -37,9 +39,9 @@ TEST(MessageLogTest, FailureLineOnlyForOfflineAndWithoutTheLimit) {
     }
     EXPECT_TRUE(log.empty());
 
-    log.Add(std::string(MessageLog::kLimit + 1, 'x'));
+    log.Add(std::string(kLimitChars + 1, 'x'));
     EXPECT_TRUE(log.ReportFailure(-6));
-    EXPECT_EQ(log.text().size(), MessageLog::kLimit + 1 + std::string(kOfflineLine).size());
+    EXPECT_EQ(log.text().size(), kLimitChars + 1 + std::string(kOfflineLine).size());
     EXPECT_EQ(log.text().substr(0, std::string(kOfflineLine).size()), kOfflineLine);
 }
 

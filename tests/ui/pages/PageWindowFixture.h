@@ -61,6 +61,13 @@ public:
     void MoveTo(xvekk4::PixelRect) override {}
 };
 
+// The display operations that a page exposes to its control.
+inline xvekk4::ToolWindowPages ViewsOf(ui::CToolWindowPage& page) {
+    xvekk4::ToolWindowPages views;
+    page.ExposeView(views);
+    return views;
+}
+
 class PageWindows final : public xvekk4::ControlWindows {
 public:
     PageWindows(ui::CCommunicationPage* communication, ui::CAboutPage* about)
@@ -71,7 +78,9 @@ public:
     xvekk4::ToolWindowFrame& Frame(std::size_t index) override { return frames_.at(index); }
     PageFrame& frame(std::size_t index) { return frames_.at(index); }
     xvekk4::ToolBarPanel& Panel() override { return panel_; }
-    xvekk4::ToolWindowPages Pages() override { return {nullptr, communication_, about_}; }
+    xvekk4::ToolWindowPages Pages() override {
+        return {nullptr, ViewsOf(*communication_).communication, ViewsOf(*about_).about};
+    }
     xvekk4::ProgressWindowFactory ProgressWindows() override { return {}; }
     void InstallMessageHook() override {}
     void RemoveMessageHook() override {}

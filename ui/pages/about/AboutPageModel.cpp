@@ -16,13 +16,9 @@ using automation::Argument;
 using automation::Variant;
 using namespace about;
 
-AboutPageModel::AboutPageModel(OwnerControl control, automation::PromptService& prompts,
-                               AboutDisplay& display,
+AboutPageModel::AboutPageModel(OwnerControl control, AboutDisplay& display,
                                std::function<void(const std::filesystem::path&)> openDocument)
-    : control_(control),
-      prompts_(prompts),
-      display_(display),
-      openDocument_(std::move(openDocument)) {}
+    : control_(control), display_(display), openDocument_(std::move(openDocument)) {}
 
 void AboutPageModel::Initialize(bool isVisibleFlag, const std::filesystem::path& workingDirectory) {
     // A new window starts with every user ID control enabled; the identity texts stay
@@ -97,10 +93,6 @@ void AboutPageModel::SetUserIDEditMode(UserIdMode mode) {
 
 // ---- Actions.
 
-void AboutPageModel::Act(const std::function<void()>& action) {
-    RunShowingErrors(prompts_, control_.applicationName(), action);
-}
-
 void AboutPageModel::ReadInput() {
     AboutInput input = display_.ReadInput();
     fields_.userIdText = std::move(input.userIdText);
@@ -110,13 +102,13 @@ void AboutPageModel::ReadInput() {
 }
 
 void AboutPageModel::OnSaveUserID() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         ReadInput();
         // A text of blanks only is as empty as no text: saving it would clear the ID.
         const std::optional<std::string> text = UserIdToSave(fields_.userIdText);
         if (!text) {
-            prompts_.ShowMessage(resources::LoadString(resources::StringId::kUserIdEmpty),
-                                 control_.applicationName());
+            control_.prompts().ShowMessage(resources::LoadString(resources::StringId::kUserIdEmpty),
+                                           control_.applicationName());
             return;
         }
         if (!control_.Call(dispid::kGetIsOnline).ToBool()) return;
@@ -131,12 +123,13 @@ void AboutPageModel::OnSaveUserID() {
 }
 
 void AboutPageModel::OnOpenHelpFile() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         ReadInput();
         if (fields_.helpFile < 0 ||
             static_cast<std::size_t>(fields_.helpFile) >= fields_.helpFiles.size()) {
-            prompts_.ShowMessage(resources::LoadString(resources::StringId::kNoHelpFileSelected),
-                                 control_.applicationName());
+            control_.prompts().ShowMessage(
+                resources::LoadString(resources::StringId::kNoHelpFileSelected),
+                control_.applicationName());
             return;
         }
         // Only a listed name is opened, and only from the directory it was found in.
@@ -146,17 +139,17 @@ void AboutPageModel::OnOpenHelpFile() {
 }
 
 void AboutPageModel::OnAlwaysOnTop() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         ReadInput();
         const bool alwaysOnTop = fields_.alwaysOnTop;
-        const automation::WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(control_.prompts());
         // Re-creates this page's window: nothing of the page is touched afterwards.
         control_.Call(dispid::kSetWindowPosTopBottom, {std::int32_t{alwaysOnTop ? 1 : 0}});
     });
 }
 
 void AboutPageModel::RequestHide() {
-    Act([this] { control_.Put(dispid::kShowAboutWnd, false); });
+    control_.ShowingErrors([this] { control_.Put(dispid::kShowAboutWnd, false); });
 }
 
 }  // namespace ui

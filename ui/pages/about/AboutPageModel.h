@@ -48,7 +48,7 @@ public:
 class AboutPageModel final : public xvekk4::AboutPageView {
 public:
     // `openDocument` opens a help document (an absolute path) for reading.
-    AboutPageModel(OwnerControl control, automation::PromptService& prompts, AboutDisplay& display,
+    AboutPageModel(OwnerControl control, AboutDisplay& display,
                    std::function<void(const std::filesystem::path&)> openDocument);
 
     const AboutFields& fields() const noexcept { return fields_; }
@@ -74,13 +74,11 @@ public:
     void RequestHide();
 
 private:
-    void Act(const std::function<void()>& action);
     void ReadInput();
     // A fresh firmware query; 0 when the camera never told.
     int FirmwareVersion();
 
     OwnerControl control_;
-    automation::PromptService& prompts_;
     AboutDisplay& display_;
     std::function<void(const std::filesystem::path&)> openDocument_;
     std::filesystem::path workingDirectory_;

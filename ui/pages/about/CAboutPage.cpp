@@ -1,5 +1,7 @@
 #include "ui/pages/about/CAboutPage.h"
 
+#include "ui/Help.h"
+
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,6 +16,7 @@
 
 #include "resources/DialogTemplates.h"
 #include "resources/StringTable.h"
+#include "ui/Help.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/pages/about/CLinkLabel.h"
 
@@ -41,11 +44,9 @@ void SetText(QLineEdit* field, const std::string& text) {
 
 CAboutPage::CAboutPage(PageServices services)
     : CToolWindowPage(resources::kAboutPageTemplate, services),
-      model_(OwnerControl(services.control), services.prompts, *this,
-             [&desktop = services.desktop](const std::filesystem::path& path) {
-                 // The desktop's failure to open it is not reported.
-                 desktop.OpenDocument(path.string());
-             }) {
+      model_(owner(), *this,
+             [&desktop = services.desktop, &prompts = services.prompts](
+                 const std::filesystem::path& path) { OpenHelpDocument(desktop, prompts, path); }) {
     SetSectionName(std::string(about::kSection));
 }
 

@@ -1,5 +1,5 @@
-// CAboutPage: the About tool window's page on dialog template 100. The rules live in
-// AboutPageModel; this window shows its fields, paints the camera picture, carries the
+// CAboutPage: the About tool window's page on dialog template 100. The behaviour
+// lives in AboutPageModel; this window shows its fields, paints the camera picture, carries the
 // link label and hands the operator's clicks over.
 #pragma once
 
@@ -19,9 +19,7 @@ namespace ui {
 // The web address that the link label shows and opens.
 inline constexpr std::string_view kMakerWebAddress = "https://example.com";
 
-class CAboutPage final : public CToolWindowPage,
-                         public xvekk4::AboutPageView,
-                         private AboutDisplay {
+class CAboutPage final : public CToolWindowPage, private AboutDisplay {
     Q_OBJECT
 
 public:
@@ -31,12 +29,7 @@ public:
     const AboutPageModel& model() const noexcept { return model_; }
     CLinkLabel* linkLabel() const noexcept { return link_; }
 
-    // ---- Display operations, called by the control's hooks.
-    void ShowOnlineState(bool online) override { model_.ShowOnlineState(online); }
-    void ShowUserID(const std::string& userId) override { model_.ShowUserID(userId); }
-    void ShowCameraID(const std::string& cameraId) override { model_.ShowCameraID(cameraId); }
-    void ShowModelName(const std::string& modelName) override { model_.ShowModelName(modelName); }
-
+    void ExposeView(xvekk4::ToolWindowPages& views) override { views.about = &model_; }
     void RequestHide() override { model_.RequestHide(); }
 
 protected:

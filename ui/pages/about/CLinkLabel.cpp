@@ -33,7 +33,9 @@ void CLinkLabel::SetLinkCursor(const QCursor& cursor) {
 }
 
 bool CLinkLabel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == label_ && linkEnabled_ && event->type() == QEvent::MouseButtonPress &&
+    // The event's type first: the label also sends events while it is being destroyed,
+    // when it is no QLabel any more and label_ must not be read.
+    if (event->type() == QEvent::MouseButtonPress && watched == label_ && linkEnabled_ &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         const QByteArray address = label_->text().toLatin1();
         // The desktop's failure to open it is not reported.

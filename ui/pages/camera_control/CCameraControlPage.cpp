@@ -86,7 +86,7 @@ QString WrapToWidth(const QString& text, const QFontMetrics& metrics, int maxWid
 
 }  // namespace
 
-// The page's controls for the rules, over the widgets of the page's window.
+// The page's controls for the model, over the widgets of the page's window.
 class CCameraControlPage::Controls final : public camera_control::PageControls {
 public:
     explicit Controls(CCameraControlPage& page) : page_(page) {}
@@ -162,7 +162,8 @@ public:
 
 private:
     static QString ToQString(std::string_view text) {
-        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        // The control's texts are 8-bit: Latin-1, as on the other pages.
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     }
     QComboBox* List(int listId) const { return page_.ControlAs<QComboBox>(listId); }
     UpDownControl* UpDown(int upDownId) const {
@@ -175,7 +176,7 @@ private:
 CCameraControlPage::CCameraControlPage(PageServices services)
     : CToolWindowPage(resources::kCameraControlPageTemplate, services),
       controls_(std::make_unique<Controls>(*this)),
-      rules_(*controls_) {
+      model_(*controls_, owner()) {
     SetSectionName(std::string(camera_control::kProfileSection));
 }
 
@@ -184,8 +185,9 @@ CCameraControlPage::~CCameraControlPage() {
 }
 
 void CCameraControlPage::RequestHide() {
-    ReportingErrors([this] {
-        SetControlProperty(xvekk4::dispid::kShowCameraControlWnd, automation::Variant(false));
+    const OwnerControl control = owner();
+    control.ShowingErrors([&control] {
+        control.Put(xvekk4::dispid::kShowCameraControlWnd, automation::Variant(false));
     });
 }
 
@@ -199,8 +201,7 @@ bool CCameraControlPage::OnInitDialog() {
             upDown->SetPosition(upDown->Position());
     }
     ConnectActions();
-    rules_.SetOwner(&control(), &prompts());
-    rules_.Initialise(visibleFlag());
+    model_.Initialize(visibleFlag());
     return true;
 }
 
@@ -216,7 +217,7 @@ void CCameraControlPage::SetUpToolTips() {
     }
 }
 
-// Every radio button, list and number field hands the operator's input to the rules,
+// Every radio button, list and number field hands the operator's input to the model,
 // which know what each one sets. Only the operator's input: a button checked or a row
 // selected by the page itself runs no action, while a field's text runs its action
 // whoever writes it (an up-down control rewriting its field sets the property again).
@@ -228,83 +229,22 @@ void CCameraControlPage::ConnectActions() {
         switch (control.kind) {
             case resources::ControlKind::kRadioButton:
                 connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
-                        [this, controlId] { rules_.OnButtonClicked(controlId); });
+                        [this, controlId] { model_.OnButtonClicked(controlId); });
                 break;
             case resources::ControlKind::kDropDownList:
                 connect(static_cast<QComboBox*>(widget), &QComboBox::activated, this,
-                        [this, controlId] { rules_.OnListSelectionChanged(controlId); });
+                        [this, controlId] { model_.OnListSelectionChanged(controlId); });
                 break;
             case resources::ControlKind::kEdit:
                 connect(static_cast<QLineEdit*>(widget), &QLineEdit::textChanged, this,
-                        [this, controlId] { rules_.OnFieldTextChanged(controlId); });
+                        [this, controlId] { model_.OnFieldTextChanged(controlId); });
+                connect(static_cast<QLineEdit*>(widget), &QLineEdit::editingFinished, this,
+                        [this, controlId] { model_.OnFieldEditingFinished(controlId); });
                 break;
             default:
                 break;
         }
     }
-}
-
-// ---- Display operations: to the rules while the window exists.
-
-void CCameraControlPage::ShowOnlineState(bool online) {
-    if (window()) rules_.ShowOnlineState(online);
-}
-void CCameraControlPage::UpdateShutterSpeed(const std::string& shutterSpeed) {
-    if (window()) rules_.UpdateShutterSpeed(shutterSpeed);
-}
-void CCameraControlPage::UpdateTriggerType(const std::string& triggerType) {
-    if (window()) rules_.UpdateTriggerType(triggerType);
-}
-void CCameraControlPage::UpdateTriggerPolarity(int value) {
-    if (window()) rules_.UpdateTriggerPolarity(value);
-}
-void CCameraControlPage::UpdateWENPolarity(int value) {
-    if (window()) rules_.UpdateWENPolarity(value);
-}
-void CCameraControlPage::UpdateEENWEN(int value) {
-    if (window()) rules_.UpdateEENWEN(value);
-}
-void CCameraControlPage::UpdateShutterMode(int value) {
-    if (window()) rules_.UpdateShutterMode(value);
-}
-void CCameraControlPage::UpdateProgrammableExposure(int value) {
-    if (window()) rules_.UpdateProgrammableExposure(value);
-}
-void CCameraControlPage::UpdateGainControl(int value) {
-    if (window()) rules_.UpdateGainControl(value);
-}
-void CCameraControlPage::UpdateHDSynchronous(int value) {
-    if (window()) rules_.UpdateHDSynchronous(value);
-}
-void CCameraControlPage::UpdateSyncSignalOutput(int value) {
-    if (window()) rules_.UpdateSyncSignalOutput(value);
-}
-void CCameraControlPage::UpdatePixelClockOut(int value) {
-    if (window()) rules_.UpdatePixelClockOut(value);
-}
-void CCameraControlPage::UpdatePartialScan(int index) {
-    if (window()) rules_.UpdatePartialScan(index);
-}
-void CCameraControlPage::UpdateBinning(int index) {
-    if (window()) rules_.UpdateBinning(index);
-}
-void CCameraControlPage::UpdateWhiteClip(int value) {
-    if (window()) rules_.UpdateWhiteClip(value);
-}
-void CCameraControlPage::UpdateBlackLevel(int value) {
-    if (window()) rules_.UpdateBlackLevel(value);
-}
-void CCameraControlPage::UpdateManualGainLevel(int value) {
-    if (window()) rules_.UpdateManualGainLevel(value);
-}
-void CCameraControlPage::UpdateRearPotSelect(int value) {
-    if (window()) rules_.UpdateRearPotSelect(value);
-}
-void CCameraControlPage::UpdateGamma(int value) {
-    if (window()) rules_.UpdateGamma(value);
-}
-void CCameraControlPage::UpdateAGCLevel(int value) {
-    if (window()) rules_.UpdateAGCLevel(value);
 }
 
 std::unique_ptr<CToolWindowPage> MakeCameraControlPage(PageServices services) {

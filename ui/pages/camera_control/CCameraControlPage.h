@@ -1,10 +1,11 @@
 // CCameraControlPage: the page of the "Camera Control" tool window, built from dialog
-// template 132. A thin view over CameraControlRules: the operator's clicks, choices,
-// typed digits and arrow steps go to the rules, which set the control's properties;
-// the control's display operations go to the rules while the page's window exists.
+// template 132. A thin view over CameraControlPageModel: the operator's clicks,
+// choices, typed digits and arrow steps go to the model, which sets the control's
+// properties; the control calls the model's display operations while the page's
+// window exists.
 //
 // The module makes it through MakeCameraControlPage (ui::PageFactory::cameraControl);
-// the control reaches its display operations as its xvekk4::CameraControlPageView.
+// the control reaches the model as its xvekk4::CameraControlPageView.
 #pragma once
 
 #include <memory>
@@ -12,11 +13,11 @@
 
 #include "control/ToolWindowPages.h"
 #include "ui/CToolWindowPage.h"
-#include "ui/pages/camera_control/CameraControlRules.h"
+#include "ui/pages/camera_control/CameraControlPageModel.h"
 
 namespace ui {
 
-class CCameraControlPage final : public CToolWindowPage, public xvekk4::CameraControlPageView {
+class CCameraControlPage final : public CToolWindowPage {
     Q_OBJECT
 
 public:
@@ -29,32 +30,12 @@ public:
     // The close box or Esc: ShowCameraControlWnd becomes false.
     void RequestHide() override;
 
-    const camera_control::CameraControlRules& rules() const noexcept { return rules_; }
+    const camera_control::CameraControlPageModel& model() const noexcept { return model_; }
 
-    // ---- The display operations; each does nothing while the page has no window.
-    void ShowOnlineState(bool online) override;
-    void UpdateShutterSpeed(const std::string& shutterSpeed) override;
-    void UpdateTriggerType(const std::string& triggerType) override;
-    void UpdateTriggerPolarity(int value) override;
-    void UpdateWENPolarity(int value) override;
-    void UpdateEENWEN(int value) override;
-    void UpdateShutterMode(int value) override;
-    void UpdateProgrammableExposure(int value) override;
-    void UpdateGainControl(int value) override;
-    void UpdateHDSynchronous(int value) override;
-    void UpdateSyncSignalOutput(int value) override;
-    void UpdatePixelClockOut(int value) override;
-    void UpdatePartialScan(int index) override;
-    void UpdateBinning(int index) override;
-    void UpdateWhiteClip(int value) override;
-    void UpdateBlackLevel(int value) override;
-    void UpdateManualGainLevel(int value) override;
-    void UpdateRearPotSelect(int value) override;
-    void UpdateGamma(int value) override;
-    void UpdateAGCLevel(int value) override;
+    void ExposeView(xvekk4::ToolWindowPages& views) override { views.cameraControl = &model_; }
 
 protected:
-    // The base's initialisation, the tooltips, the operator's actions, then the rules'
+    // The base's initialisation, the tooltips, the operator's actions, then the model's
     // initialisation, which restores the last settings.
     bool OnInitDialog() override;
 
@@ -65,7 +46,7 @@ private:
     void ConnectActions();
 
     std::unique_ptr<Controls> controls_;
-    camera_control::CameraControlRules rules_;
+    camera_control::CameraControlPageModel model_;
 };
 
 // The page for ui::PageFactory::cameraControl.

@@ -1,6 +1,6 @@
-// The controls of the Camera Control page (dialog template 132) as the page's rules
-// drive them, addressed by control ID. The page's view implements this over its
-// widgets; the rules never see a widget.
+// The controls of the Camera Control page (dialog template 132) as the page model
+// drives them, addressed by control ID. The page's view implements this over its
+// widgets; the model never sees a widget.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace ui::camera_control {
 
-// The control IDs of template 132 that the rules address, by their roles.
+// The control IDs of template 132 that the page model addresses, by their roles.
 namespace id {
 namespace cc = resources::camera_control_page;
 // Radio pairs: the first button stands for 0, the second for 1.

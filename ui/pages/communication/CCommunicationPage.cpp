@@ -46,8 +46,8 @@ CCommunicationPage::CCommunicationPage(PageServices services, CommunicationTimin
       activityTimer_([this] { model_.OnActivityTimer(); }),
       linkCheckTimer_([this] { model_.OnLinkCheckTimer(); }),
       model_(
-          OwnerControl(services.control), services.prompts, *this, activityTimer_, linkCheckTimer_,
-          [this] { return visibleFlag(); }, timings) {
+          owner(), *this, activityTimer_, linkCheckTimer_, [this] { return visibleFlag(); },
+          timings) {
     SetSectionName(std::string(communication::kSection));
 }
 

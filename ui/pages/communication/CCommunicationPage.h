@@ -1,7 +1,6 @@
 // CCommunicationPage: the Communication tool window's page on dialog template 145. The
-// rules live in CommunicationPageModel; this window shows its fields, hands the
-// operator's clicks and its two timers over, and gives the control the page's display
-// operations.
+// behaviour lives in CommunicationPageModel; this window shows its fields, hands the
+// operator's clicks and its two timers over, and exposes the model to the control.
 #pragma once
 
 #include <memory>
@@ -14,9 +13,7 @@
 
 namespace ui {
 
-class CCommunicationPage final : public CToolWindowPage,
-                                 public xvekk4::CommunicationPageView,
-                                 private CommunicationDisplay {
+class CCommunicationPage final : public CToolWindowPage, private CommunicationDisplay {
     Q_OBJECT
 
 public:
@@ -28,19 +25,7 @@ public:
     const QtPageTimer& activityTimer() const noexcept { return activityTimer_; }
     const QtPageTimer& linkCheckTimer() const noexcept { return linkCheckTimer_; }
 
-    // ---- Display operations, called by the control's hooks.
-    void ShowOnlineState(bool online) override { model_.ShowOnlineState(online); }
-    void ShowSynchronizedStatus(bool synchronized) override {
-        model_.ShowSynchronizedStatus(synchronized);
-    }
-    void ShowSendingStatus(bool sending) override { model_.ShowSendingStatus(sending); }
-    void ShowReceivingStatus(bool receiving) override { model_.ShowReceivingStatus(receiving); }
-    void ShowComPort(int port) override { model_.ShowComPort(port); }
-    void ShowEEPROMCurrentArea(int area) override { model_.ShowEEPROMCurrentArea(area); }
-    void AddControlToolMessage(std::string text) override {
-        model_.AddControlToolMessage(std::move(text));
-    }
-
+    void ExposeView(xvekk4::ToolWindowPages& views) override { views.communication = &model_; }
     void RequestHide() override { model_.RequestHide(); }
 
 protected:

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "control/XVekK4TypeLib.h"
-#include "platform/automation/AutomationError.h"
 #include "platform/file/FileContent.h"
 #include "platform/profile/PrivateProfile.h"
 #include "ui/pages/PagePrompts.h"
@@ -18,14 +17,11 @@ using automation::Argument;
 using automation::Variant;
 using namespace communication;
 
-CommunicationPageModel::CommunicationPageModel(OwnerControl control,
-                                               automation::PromptService& prompts,
-                                               CommunicationDisplay& display,
+CommunicationPageModel::CommunicationPageModel(OwnerControl control, CommunicationDisplay& display,
                                                PageTimer& activityTimer, PageTimer& linkCheckTimer,
                                                std::function<bool()> isVisible,
                                                CommunicationTimings timings)
     : control_(control),
-      prompts_(prompts),
       display_(display),
       activityTimer_(activityTimer),
       linkCheckTimer_(linkCheckTimer),
@@ -46,10 +42,7 @@ void CommunicationPageModel::Initialize(bool isVisibleFlag) {
     // message: the page simply shows the camera off line.
     const int port = profile::GetPrivateProfileInt(kSection, kComPortKey, kDefaultComPort,
                                                    profile::ControlProfileFile());
-    try {
-        control_.Put(dispid::kComPort, std::int32_t{port});
-    } catch (const automation::AutomationError&) {
-    }
+    control_.IgnoringErrors([this, port] { control_.Put(dispid::kComPort, std::int32_t{port}); });
 
     ShowSynchronizedStatus(false);
     linkCheckTimer_.Start(timings_.linkCheckPeriod);
@@ -141,10 +134,6 @@ void CommunicationPageModel::ReportFailure(int status) {
 
 // ---- Actions.
 
-void CommunicationPageModel::Act(const std::function<void()>& action) {
-    RunShowingErrors(prompts_, control_.applicationName(), action);
-}
-
 void CommunicationPageModel::ReadSelections() {
     const CommunicationSelections selections = display_.ReadSelections();
     fields_.portEntry = selections.portEntry;
@@ -155,7 +144,7 @@ void CommunicationPageModel::RunReported(automation::DispId method,
                                          const std::vector<Argument>& args) {
     int result = 0;
     {
-        const automation::WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(control_.prompts());
         result = control_.Call(method, args).ToI4();
     }
     if (result == 0) return;
@@ -164,17 +153,17 @@ void CommunicationPageModel::RunReported(automation::DispId method,
 }
 
 void CommunicationPageModel::OnPortSelected() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         ReadSelections();
         control_.Put(dispid::kComPort, std::int32_t{fields_.portEntry + 1});
     });
 }
 
 void CommunicationPageModel::OnAutoSearch() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         const auto [firstPort, lastPort] = control_.MinMax(dispid::kGetMinMaxComPortId);
         // The wait cursor shows only until the first question.
-        auto waiting = std::make_unique<automation::WaitCursor>(prompts_);
+        auto waiting = std::make_unique<automation::WaitCursor>(control_.prompts());
         bool accepted = false;
         int port = firstPort;
         while (port != 0 && !accepted) {
@@ -186,7 +175,7 @@ void CommunicationPageModel::OnAutoSearch() {
             waiting.reset();
             const std::string question =
                 resources::FormatString(resources::StringId::kUseCameraFound, std::to_string(port));
-            if (prompts_.AskYesNo(question, control_.applicationName()) ==
+            if (control_.prompts().AskYesNo(question, control_.applicationName()) ==
                 automation::Answer::kYes) {
                 ShowComPort(port);
                 accepted = true;
@@ -196,37 +185,38 @@ void CommunicationPageModel::OnAutoSearch() {
         }
         waiting.reset();
         if (!accepted) {
-            prompts_.ShowMessage(resources::LoadString(resources::StringId::kNoCameraFound),
-                                 control_.applicationName());
+            control_.prompts().ShowMessage(
+                resources::LoadString(resources::StringId::kNoCameraFound),
+                control_.applicationName());
         }
     });
 }
 
 void CommunicationPageModel::OnSynchronizeCamera() {
-    Act([this] { RunReported(dispid::kWriteAllToCamera); });
+    control_.ShowingErrors([this] { RunReported(dispid::kWriteAllToCamera); });
 }
 
 void CommunicationPageModel::OnSynchronizeProgram() {
-    Act([this] { RunReported(dispid::kReadAllFromCamera); });
+    control_.ShowingErrors([this] { RunReported(dispid::kReadAllFromCamera); });
 }
 
 void CommunicationPageModel::OnWriteSettingsFile() {
-    Act([this] {
-        const auto path = ChooseFile(prompts_, kSettingsFileSave);
+    control_.ShowingErrors([this] {
+        const auto path = ChooseFile(control_.prompts(), kSettingsFileSave);
         // The result is not looked at: a file that cannot be written raises an error.
         if (path) control_.Call(dispid::kWriteAllToFile, {*path});
     });
 }
 
 void CommunicationPageModel::OnReadSettingsFile() {
-    Act([this] {
-        const auto path = ChooseFile(prompts_, kSettingsFileOpen);
+    control_.ShowingErrors([this] {
+        const auto path = ChooseFile(control_.prompts(), kSettingsFileOpen);
         if (path) RunReported(dispid::kReadAllFromFile, {*path});
     });
 }
 
 void CommunicationPageModel::OnAreaSelected() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         ReadSelections();
         fields_.storeEnabled = fields_.areaEntry != 0;
         display_.Refresh();
@@ -236,14 +226,14 @@ void CommunicationPageModel::OnAreaSelected() {
 }
 
 void CommunicationPageModel::OnStore() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         ReadSelections();
         control_.Call(dispid::kStoreSettings, {std::int16_t(fields_.areaEntry)});
     });
 }
 
 void CommunicationPageModel::OnLoad() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         ReadSelections();
         RunReported(dispid::kLoadSettings, {std::int16_t(fields_.areaEntry)});
     });
@@ -251,24 +241,24 @@ void CommunicationPageModel::OnLoad() {
 
 void CommunicationPageModel::OnGetArea() {
     // The area comes back through ShowEEPROMCurrentArea.
-    Act([this] { control_.Call(dispid::kGetEEPROMCurrentAreaNo); });
+    control_.ShowingErrors([this] { control_.Call(dispid::kGetEEPROMCurrentAreaNo); });
 }
 
 void CommunicationPageModel::OnWriteCameraData() {
-    Act([this] {
-        const auto path = ChooseFile(prompts_, kCameraDataSave);
+    control_.ShowingErrors([this] {
+        const auto path = ChooseFile(control_.prompts(), kCameraDataSave);
         if (!path) return;
-        const automation::WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(control_.prompts());
         control_.Call(dispid::kWriteCameraDataToFile, {*path});
     });
 }
 
 void CommunicationPageModel::OnWriteMessages() {
-    Act([this] {
+    control_.ShowingErrors([this] {
         if (messages_.empty()) return;
-        const auto path = ChooseFile(prompts_, kMessagesSave);
+        const auto path = ChooseFile(control_.prompts(), kMessagesSave);
         if (!path) return;
-        const automation::WaitCursor waiting(prompts_);
+        const automation::WaitCursor waiting(control_.prompts());
         // Exactly the text shown; replaced atomically, so a failed write leaves an
         // older file whole.
         platform::ReplaceFileContent(*path, messages_.text());
@@ -282,7 +272,7 @@ void CommunicationPageModel::OnClearMessages() {
 }
 
 void CommunicationPageModel::RequestHide() {
-    Act([this] { control_.Put(dispid::kShowCommunicationWnd, false); });
+    control_.ShowingErrors([this] { control_.Put(dispid::kShowCommunicationWnd, false); });
 }
 
 // ---- Timers.
@@ -296,7 +286,7 @@ void CommunicationPageModel::OnActivityTimer() {
 void CommunicationPageModel::OnLinkCheckTimer() {
     // The timer keeps running while the page is hidden, but asks the camera nothing.
     if (!isVisible_()) return;
-    Act([this] { control_.Call(dispid::kGetIsOnline); });
+    control_.ShowingErrors([this] { control_.Call(dispid::kGetIsOnline); });
 }
 
 }  // namespace ui

@@ -63,10 +63,9 @@ class CommunicationPageModel final : public xvekk4::CommunicationPageView {
 public:
     // `isVisible` gives the page's "Is Visible" flag; the timers call OnActivityTimer
     // and OnLinkCheckTimer. All references must outlive the model.
-    CommunicationPageModel(OwnerControl control, automation::PromptService& prompts,
-                           CommunicationDisplay& display, PageTimer& activityTimer,
-                           PageTimer& linkCheckTimer, std::function<bool()> isVisible,
-                           CommunicationTimings timings = {});
+    CommunicationPageModel(OwnerControl control, CommunicationDisplay& display,
+                           PageTimer& activityTimer, PageTimer& linkCheckTimer,
+                           std::function<bool()> isVisible, CommunicationTimings timings = {});
 
     const CommunicationFields& fields() const noexcept { return fields_; }
     const MessageLog& messages() const noexcept { return messages_; }
@@ -109,7 +108,6 @@ public:
     void OnLinkCheckTimer();
 
 private:
-    void Act(const std::function<void()>& action);
     void ReadSelections();
     // A camera operation with the wait cursor; a result other than 0 is reported.
     void RunReported(automation::DispId method, const std::vector<automation::Argument>& args = {});
@@ -117,7 +115,6 @@ private:
     void EndActivity();
 
     OwnerControl control_;
-    automation::PromptService& prompts_;
     CommunicationDisplay& display_;
     PageTimer& activityTimer_;
     PageTimer& linkCheckTimer_;

@@ -1,4 +1,4 @@
-// A Camera Control page's rules on fake controls, attached to a real control in an
+// A Camera Control page model on fake controls, attached to a real control in an
 // isolated environment, as the control's tool window attaches its page.
 #pragma once
 
@@ -13,7 +13,7 @@
 #include "platform/profile/PrivateProfile.h"
 #include "tests/control/ControlFixture.h"
 #include "tests/ui/camera_control/FakePageControls.h"
-#include "ui/pages/camera_control/CameraControlRules.h"
+#include "ui/pages/camera_control/CameraControlPageModel.h"
 
 namespace k4test {
 
@@ -29,17 +29,16 @@ inline std::string Remembered(std::string_view key) {
     return platform::profile::GetProfileString("Shutter", key, "<missing>");
 }
 
-class CameraControlRulesTest : public ControlTest {
+class CameraControlPageModelTest : public ControlTest {
 protected:
-    ~CameraControlRulesTest() override { control_.AttachPages({}); }
+    ~CameraControlPageModelTest() override { control_.AttachPages({}); }
 
-    // Makes the page's window: the rules initialise on the controls, the control
-    // calls their updates from then on. The events of the initialisation are kept.
+    // Makes the page's window: the model initialises on the controls, the control
+    // calls its updates from then on. The events of the initialisation are kept.
     void CreatePage(bool visible = false) {
-        controls_.AttachRules(rules_);
-        rules_.SetOwner(&control_, &prompts_);
-        control_.AttachPages({&rules_});
-        rules_.Initialise(visible);
+        controls_.AttachModel(model_);
+        control_.AttachPages({&model_});
+        model_.Initialize(visible);
     }
 
     int Selected(int list) const { return controls_.SelectedRow(list); }
@@ -49,7 +48,8 @@ protected:
     const std::string& Text(int field) const { return controls_[field].text; }
 
     FakePageControls controls_;
-    ui::camera_control::CameraControlRules rules_{controls_};
+    ui::camera_control::CameraControlPageModel model_{controls_,
+                                                      ui::OwnerControl(control_, prompts_)};
 };
 
 // The sixteen rows of the shutter speed list in full frame without binning, trigger

@@ -1,8 +1,9 @@
 // The page's initialisation: the lists, the ranges, and the last settings restored
 // from the profile through the control's properties.
 #include <algorithm>
+#include <tuple>
 
-#include "tests/ui/camera_control/RulesFixture.h"
+#include "tests/ui/camera_control/PageModelFixture.h"
 
 namespace k4test {
 namespace {
@@ -18,7 +19,7 @@ bool OccursInOrder(const Events& events, const Events& expected) {
     return true;
 }
 
-TEST_F(CameraControlRulesTest, EmptyProfileGivesTheDefaults) {
+TEST_F(CameraControlPageModelTest, EmptyProfileGivesTheDefaults) {
     CreatePage();
     const std::pair<DispId, int> kDefaults[] = {
         {dispid::kBlackLevel, 150},         {dispid::kWhiteClip, 160},
@@ -66,7 +67,7 @@ TEST_F(CameraControlRulesTest, EmptyProfileGivesTheDefaults) {
     EXPECT_TRUE(prompts_.prompts().empty());
 }
 
-TEST_F(CameraControlRulesTest, RestoresTheRememberedSettingsAndTheVisibleFlag) {
+TEST_F(CameraControlPageModelTest, RestoresTheRememberedSettingsAndTheVisibleFlag) {
     Remember({{"Trigger Mode", "1"},
               {"Partial Scan", "1"},
               {"Binning", "0"},
@@ -103,7 +104,7 @@ struct PlainListCase {
     friend void PrintTo(const PlainListCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class PlainShutterListTest : public CameraControlRulesTest,
+class PlainShutterListTest : public CameraControlPageModelTest,
                              public testing::WithParamInterface<PlainListCase> {};
 
 TEST_P(PlainShutterListTest, KeepsThePlainTextsAndTheShutterSpeedHeld) {
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PlainListCase{"StartStop", {{"Trigger Mode", "5"}}, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlRulesTest, RememberedShutterModeOneShowsTheExposureTime) {
+TEST_F(CameraControlPageModelTest, RememberedShutterModeOneShowsTheExposureTime) {
     Remember({{"Shutter Mode", "1"}, {"Programmable Exposure", "1023"}});
     CreatePage();
     EXPECT_EQ(GetI2(dispid::kShutterMode), 1);
@@ -137,7 +138,7 @@ TEST_F(CameraControlRulesTest, RememberedShutterModeOneShowsTheExposureTime) {
     EXPECT_EQ(controls_.RadioGroupIndex(id::kShutterModeNormal), 1);
 }
 
-TEST_F(CameraControlRulesTest, FullFrameOnlyTriggerModeForcesTheRememberedPartialScan) {
+TEST_F(CameraControlPageModelTest, FullFrameOnlyTriggerModeForcesTheRememberedPartialScan) {
     Remember({{"Trigger Mode", "4"}, {"Partial Scan", "3"}});
     CreatePage();
     EXPECT_EQ(controls_.Rows(id::kPartialScanList), std::vector<std::string>{"Full Frame"});
@@ -145,8 +146,9 @@ TEST_F(CameraControlRulesTest, FullFrameOnlyTriggerModeForcesTheRememberedPartia
     EXPECT_EQ(GetI2(dispid::kTriggerTypeIndex), 4);
 }
 
-// A remembered value that its property refuses or ignores is skipped: the property
-// keeps what the control holds, the page shows that, and the rest is restored.
+// A remembered value that its property refuses or ignores gives way to the setting's
+// default, which the property takes and the page shows and remembers; the rest is
+// restored.
 struct RejectedCase {
     const char* name;
     ProfileEntries profile;
@@ -155,10 +157,10 @@ struct RejectedCase {
     friend void PrintTo(const RejectedCase& c, std::ostream* out) { *out << c.name; }
 };
 
-class RejectedRememberedValueTest : public CameraControlRulesTest,
+class RejectedRememberedValueTest : public CameraControlPageModelTest,
                                     public testing::WithParamInterface<RejectedCase> {};
 
-TEST_P(RejectedRememberedValueTest, IsSkippedAndThePageEndsInitialised) {
+TEST_P(RejectedRememberedValueTest, IsReplacedByItsDefaultAndThePageEndsInitialized) {
     const RejectedCase& c = GetParam();
     Remember(c.profile);
     Remember({{"White Clip", "77"}, {"Pixel Clock Out", "1"}});
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RejectedRememberedValueTest,
                          testing::Values(RejectedCase{"BlackLevelOutOfRange",
                                                       {{"Black Level", "999"}},
                                                       dispid::kBlackLevel,
-                                                      Variant(I2(0))},
+                                                      Variant(I2(150))},
                                          RejectedCase{"ShutterSpeedNamesNoOption",
                                                       {{"Shutter Speed", "1/7"}},
                                                       dispid::kShutterSpeedStr,
@@ -190,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RejectedRememberedValueTest,
                                              "BothAtOnce",
                                              {{"Black Level", "999"}, {"Shutter Speed", "1/7"}},
                                              dispid::kBlackLevel,
-                                             Variant(I2(0))},
+                                             Variant(I2(150))},
                                          RejectedCase{"TriggerModeOutOfRange",
                                                       {{"Trigger Mode", "9"}},
                                                       dispid::kTriggerTypeIndex,
@@ -205,13 +207,21 @@ INSTANTIATE_TEST_SUITE_P(Profiles, RejectedRememberedValueTest,
                                                       Variant(I2(0))}),
                          [](const auto& param) { return std::string(param.param.name); });
 
-TEST_F(CameraControlRulesTest, RejectedValueLeavesTheValueTheControlAlreadyHeld) {
+// Refused values do not become 0 (which a later "Synchronize Camera" would send):
+// each gives way to its default, whatever the control held before.
+TEST_F(CameraControlPageModelTest, RefusedValuesAreReplacedByTheirDefaultsAndRemembered) {
     Put(dispid::kBlackLevel, I2(42));
-    Remember({{"Black Level", "999"}});
+    Remember({{"Black Level", "999"}, {"White Clip", "-3"}, {"AGC Level", "256"}});
     CreatePage();
-    EXPECT_EQ(GetI2(dispid::kBlackLevel), 42);
-    EXPECT_EQ(Text(id::kBlackLevelField), "42");
-    EXPECT_EQ(Remembered("Black Level"), "42");
+    for (const auto& [property, key, value] : {std::tuple{dispid::kBlackLevel, "Black Level", 150},
+                                               std::tuple{dispid::kWhiteClip, "White Clip", 160},
+                                               std::tuple{dispid::kAGCLevel, "AGC Level", 122}}) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(GetI2(property), value);
+        EXPECT_EQ(Remembered(key), std::to_string(value));
+    }
+    EXPECT_EQ(Text(id::kBlackLevelField), "150");
+    EXPECT_EQ(Text(id::kWhiteClipField), "160");
 }
 
 }  // namespace
