@@ -12,11 +12,13 @@ import subprocess
 import sys
 import tempfile
 
-# "  -s, --state FILE", "  -h,--help  Print...", "  --trace <FILE>  Append...".
-OPTION_LINE = re.compile(r"^ {2}(-\w)?(?:,\s?)?(--[\w-]+)?(?: (\S+))?(?: {2,}|$)")
-# "[id(12)] short BlackLevel;" and "[id(33)] short WriteAllToCamera();" of the first
-# dispinterface, which is the control's own (the second is its events').
-MEMBER_LINE = re.compile(r"^\s*\[id\(-?\d+\)\] [\w ]+?\*? (\w+)\s*[;(]")
+# "  -s, --state FILE", "  -h,--help  Print...", "  --trace <FILE>  Append...",
+# "      --machine     use ...".
+OPTION_LINE = re.compile(r"^ {2,8}(-\w)?(?:,\s?)?(--[\w-]+)?(?: (\S+))?(?: {2,}|$)")
+# '[id(12), helpstring("...")] short BlackLevel;' and '[id(33)] short WriteAllToCamera();'
+# of the first dispinterface, which is the control's own (the second is its events'):
+# the attributes in brackets (quoted texts may hold any bracket), then the declaration.
+MEMBER_LINE = re.compile(r'^\s*\[(?:[^\]"]|"(?:[^"\\]|\\.)*")*\]\s*[\w ]+?\*? (\w+)\s*[;(]')
 
 
 def run(program, argument, home):
@@ -34,7 +36,7 @@ def options_of(help_text):
         match = OPTION_LINE.match(line)
         if not match or not (match.group(1) or match.group(2)):
             continue
-        names = [name for name in match.group(1, 2) if name]
+        names = [name for name in match.group(1, 2) if name and name not in options]
         options += names
         if match.group(3):
             valued += names

@@ -35,6 +35,7 @@ complete_line "BlackLevel" k4ctl Black
 complete_line "" k4ctl --trace ""         # a file name: bash's own completion
 complete_line "--fault --fault-file" k4sim --fau
 complete_line "" k4sim --state -          # an option's value, even one starting with -
+complete_line "--machine" k4regsvr --mach  # an option with no short form
 for program in k4ctl k4sim k4ports k4tool k4regsvr; do
     [ -f "$dir/$program" ] || continue
     (
