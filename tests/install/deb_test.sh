@@ -98,6 +98,7 @@ for binary in "$root"/usr/bin/* "$root/$lib"/libVekK4Comm.so.1 "$root/$lib/vekk4
 done
 
 export VEKK4_PORTS=$scratch/ports XDG_CONFIG_HOME=$scratch/config
+export VEKK4_MACHINE_REGISTRY=$scratch/machine-registry  # not the machine's own
 export LD_LIBRARY_PATH=$root/$lib  # what ld.so.conf gives the installed library
 "$root/usr/bin/k4sim" --link COM1 --model-name RM-K4C > "$scratch/device" &
 sim_pid=$!
