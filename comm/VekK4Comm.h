@@ -18,13 +18,16 @@
  * On Linux, COMn is the entry "COMn" of the port directory ($VEKK4_PORTS, else
  * ${XDG_CONFIG_HOME:-$HOME/.config}/VekK4/ports), usually a symbolic link to a
  * device; without such an entry it is /dev/ttyS<n-1>, unless VEKK4_PORTS is set.
+ * On Windows, COMn is the device \\.\COMn. The functions use the C calling
+ * convention (__cdecl) on both.
  */
 #ifndef VEKK4COMM_H
 #define VEKK4COMM_H
 
 #include <stddef.h>
 
-#if defined(VEKK4COMM_BUILDING)
+/* VekK4Comm.dll exports its functions by name through its module definition file. */
+#if defined(VEKK4COMM_BUILDING) && !defined(_WIN32)
 #define VEKK4COMM_API __attribute__((visibility("default")))
 #else
 #define VEKK4COMM_API
@@ -170,8 +173,9 @@ static inline int VekK4IsSendableUserId(const char* text, size_t length) {
     size_t i;
     if (length > VEKK4_USER_ID_MAX_LENGTH) return 0;
     for (i = 0; i < length; ++i) {
-        const unsigned char byte = (unsigned char)text[i];
-        if (byte < 0x20 || byte == 0x7F) return 0;
+        /* Not named "byte": <windows.h> declares a type of that name. */
+        const unsigned char character = (unsigned char)text[i];
+        if (character < 0x20 || character == 0x7F) return 0;
     }
     return 1;
 }

@@ -1,7 +1,6 @@
 #include "comm/WireTrace.h"
 
-#include <time.h>
-
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +39,10 @@ int WireTrace::OpenFile(const char* path) noexcept {
 }
 
 std::uint64_t WireTrace::NowMicros() noexcept {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000u +
-           static_cast<std::uint64_t>(now.tv_nsec) / 1000u;
+    // The monotonic clock (CLOCK_MONOTONIC on Linux, the performance counter on Windows).
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 std::string WireTrace::FormatEntry(std::uint64_t micros, int portNumber, std::string_view direction,

@@ -9,15 +9,10 @@
 #include <string_view>
 #include <utility>
 
-#include <QCommandLineOption>
-#include <QCommandLineParser>
-#include <QCoreApplication>
-#include <QString>
-#include <QStringList>
+#include <CLI/CLI.hpp>
 
 #include "hosts/k4ctl/CallResolution.h"
 #include "hosts/k4ctl/CallSyntax.h"
-#include "hosts/k4ctl/Display.h"
 #include "hosts/k4ctl/JsonReport.h"
 #include "hosts/k4ctl/PlainReport.h"
 #include "platform/process/ProgramStart.h"
@@ -28,8 +23,7 @@ namespace {
 constexpr const char* kVersion = K4CTL_VERSION;
 
 constexpr const char* kDescription =
-    R"help(Calls properties and methods of the XVekK4 camera control. One run is one
-control: created, used by the CALLs in order, and destroyed.
+    R"help(One run is one control: created, used by the CALLs in order, and destroyed.
 
 CALL:
   Name            get a property, or call a method with all its out-parameters
@@ -59,14 +53,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-std::string Bytes(const QString& argument) {
-    return argument.toLatin1().toStdString();
-}
-
 // The CALLs, or "-", as the positional arguments give them.
-void TakeCalls(const QStringList& positional, Options& options) {
-    for (const QString& argument : positional)
-        options.calls.push_back(Bytes(argument));
+void TakeCalls(Options& options) {
     const bool hasDash =
         std::find(options.calls.begin(), options.calls.end(), "-") != options.calls.end();
     if (options.describe) {
@@ -97,8 +85,12 @@ bool IsBlankOrComment(std::string_view line) {
 // Runs the CALLs on one session and counts what happened; the report hears everything.
 class CallRunner {
 public:
-    CallRunner(const ControlFactory& createControl, Report& report, bool keepGoing)
-        : createControl_(createControl), report_(report), keepGoing_(keepGoing) {}
+    CallRunner(const ControlFactory& createControl, Report& report, bool keepGoing,
+               WindowApplication* application)
+        : createControl_(createControl),
+          report_(report),
+          keepGoing_(keepGoing),
+          application_(application) {}
 
     const RunSummary& summary() const noexcept { return summary_; }
     // The errno of the write to standard output that failed first, or 0.
@@ -189,8 +181,8 @@ private:
 
     bool RunCall(Session& session, std::size_t index, const ResolvedCall& call) {
         const CallOutcome outcome = session.Run(index, call);
-        // What the control's windows posted meanwhile (nothing without windows).
-        QCoreApplication::processEvents();
+        // What the control's windows posted meanwhile.
+        if (application_ != nullptr) application_->ProcessEvents();
         ++summary_.callsRun;
         if (outcome.error) ++summary_.automationErrors;
         report_.Call(outcome);
@@ -201,6 +193,7 @@ private:
     const ControlFactory& createControl_;
     Report& report_;
     bool keepGoing_;
+    WindowApplication* application_;
     RunSummary summary_;
     int outputError_ = 0;
 };
@@ -208,49 +201,52 @@ private:
 }  // namespace
 
 CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out, std::ostream& err,
-                             const ModuleVersion& moduleVersion) {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromUtf8(kDescription));
-    const QCommandLineOption json("json", "Print one JSON object per line instead of text.");
-    const QCommandLineOption keepGoing("keep-going", "Go on after a call that failed.");
-    const QCommandLineOption describe("describe", "Print the control's interfaces and exit.");
-    const QCommandLineOption windows(
-        "windows",
-        "Create the full control, with its tool windows (offscreen without a display), as "
-        "the operator's program does: it reads the profile and opens its port at once.");
-    const QCommandLineOption trace(
-        "trace",
-        "Append every line sent to the camera and every byte received to FILE, with "
-        "timestamps (the wire trace, as VEKK4_TRACE=FILE gives it).",
-        "FILE");
-    parser.addOptions({json, keepGoing, describe, windows, trace});
-    const QCommandLineOption help = parser.addHelpOption();
-    const QCommandLineOption version = parser.addVersionOption();
-    parser.addPositionalArgument("CALL", "A property or method call, or - for standard input.",
-                                 "CALL...|-");
+                             const ModuleVersion& moduleVersion, bool offerWindows) {
+    CLI::App parser("Calls properties and methods of the XVekK4 camera control.", "k4ctl");
+    parser.footer(kDescription);
+    // Unknown options are refused below with the conventional message.
+    parser.allow_extras();
+    parser.set_help_flag("-h,--help", "Print this help and exit.");
+    bool version = false;
+    parser.add_flag("-V,--version", version, "Print the version and exit.");
+    Options options;
+    parser.add_flag("--json", options.json, "Print one JSON object per line instead of text.");
+    parser.add_flag("--keep-going", options.keepGoing, "Go on after a call that failed.");
+    parser.add_flag("--describe", options.describe, "Print the control's interfaces and exit.");
+    if (offerWindows) {
+        parser.add_flag("--windows", options.windows,
+                        "Create the full control, with its tool windows (offscreen\n"
+                        "without a display), as the operator's program does: it reads\n"
+                        "the profile and opens its port at once.");
+    }
+    parser
+        .add_option("--trace", options.traceFile,
+                    "Append every line sent to the camera and every byte received\n"
+                    "to FILE, with timestamps (the wire trace, as VEKK4_TRACE=FILE\n"
+                    "gives it).")
+        ->type_name("FILE");
+    parser.add_option("CALL", options.calls, "A property or method call, or - for standard input.")
+        ->type_name("");
 
-    QStringList texts;
-    for (const char* argument : arguments)
-        texts.append(QString::fromLatin1(argument));
     try {
-        if (!parser.parse(texts)) throw UsageOfCommandLine(parser.errorText().toStdString());
-        if (parser.isSet(help) || parser.isSet("help-all")) {
-            out << parser.helpText().toStdString() << std::flush;
+        try {
+            parser.parse(static_cast<int>(arguments.size()), arguments.data());
+        } catch (const CLI::CallForHelp&) {
+            out << parser.help() << std::flush;
             return {};
+        } catch (const CLI::ParseError& error) {
+            throw UsageOfCommandLine(error.what());
         }
-        if (parser.isSet(version)) {
+        for (const std::string& extra : parser.remaining()) {
+            if (extra.starts_with('-')) throw UsageOfCommandLine("unknown option '" + extra + "'");
+            throw UsageOfCommandLine("unexpected argument '" + extra + "'");
+        }
+        if (version) {
             out << "k4ctl " << kVersion << '\n' << std::flush;
             if (moduleVersion) PrintModuleVersion(moduleVersion, out, err);
             return {};
         }
-        Options options{.json = parser.isSet(json),
-                        .keepGoing = parser.isSet(keepGoing),
-                        .describe = parser.isSet(describe),
-                        .fromStdin = false,
-                        .calls = {},
-                        .windows = parser.isSet(windows),
-                        .traceFile = parser.value(trace).toStdString()};
-        TakeCalls(parser.positionalArguments(), options);
+        TakeCalls(options);
         return {std::move(options)};
     } catch (const UsageOfCommandLine& error) {
         err << "k4ctl: " << error.what() << "\nTry 'k4ctl --help' for more information.\n"
@@ -260,14 +256,14 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
 }
 
 ExitStatus Run(const Options& options, const ControlFactory& createControl, std::istream& in,
-               std::ostream& out, std::ostream& err) {
+               std::ostream& out, std::ostream& err, WindowApplication* application) {
     std::unique_ptr<Report> report;
     if (options.json) {
         report = std::make_unique<JsonReport>(out, err);
     } else {
         report = std::make_unique<PlainReport>(out, err);
     }
-    CallRunner runner(createControl, *report, options.keepGoing);
+    CallRunner runner(createControl, *report, options.keepGoing, application);
     if (options.describe) {
         runner.Describe();
     } else if (options.fromStdin) {
@@ -285,7 +281,7 @@ ExitStatus Run(const Options& options, const ControlFactory& createControl, std:
 }
 
 // Whether the command line asks for --windows, which decides the kind of application
-// before the parser, which needs one, has run.
+// before the parser has run: the application takes its own arguments from argv.
 bool AsksForWindows(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
@@ -310,28 +306,27 @@ int Main(int argc, char** argv, const ControlFactories& factories,
         std::cerr << LostOutputMessage(EBADF) << std::flush;
         return static_cast<int>(ExitStatus::kOutputError);
     }
-    // The parser's help names the program through the application object.
-    const bool windows = AsksForWindows(argc, argv);
-    if (windows) UseOffscreenWithoutDisplay();
-    const std::unique_ptr<QCoreApplication> application =
-        windows ? factories.windowApplication(argc, argv)
-                : std::make_unique<QCoreApplication>(argc, argv);
-    QCoreApplication::setApplicationName("k4ctl");
-    QCoreApplication::setApplicationVersion(kVersion);
-    // Qt took the locale from the environment; numbers keep the C notation, as Qt advises.
+    const bool offerWindows = static_cast<bool>(factories.windowApplication);
+    const std::unique_ptr<WindowApplication> application =
+        offerWindows && AsksForWindows(argc, argv) ? factories.windowApplication(argc, argv)
+                                                   : nullptr;
+    // A window toolkit may take the locale from the environment; numbers keep the C
+    // notation.
     std::setlocale(LC_NUMERIC, "C");
     const CommandLine commandLine =
         ParseCommandLine(std::span<char* const>(argv, static_cast<std::size_t>(argc)), std::cout,
-                         std::cerr, moduleVersion);
+                         std::cerr, moduleVersion, offerWindows);
     // The reason of a failed --help or --version, before anything else changes errno.
     const int helpError = std::cout.fail() ? errno : 0;
     ExitStatus status = commandLine.exitStatus;
     if (commandLine.options) {
         const Options& options = *commandLine.options;
         // The camera link reads it at its first exchange, which comes after this.
-        if (!options.traceFile.empty()) setenv("VEKK4_TRACE", options.traceFile.c_str(), 1);
+        if (!options.traceFile.empty()) {
+            platform::SetEnvironmentValue("VEKK4_TRACE", options.traceFile.c_str());
+        }
         status = Run(options, options.windows ? factories.withWindows : factories.windowless,
-                     std::cin, std::cout, std::cerr);
+                     std::cin, std::cout, std::cerr, application.get());
     }
     // What a stream buffer still held, and --help or --version, is checked here.
     if (status != ExitStatus::kOutputError) {

@@ -3,8 +3,10 @@
 //   k4ctl [--json] [--keep-going] -         one CALL per line of standard input, each run
 //                                           as it comes
 //   k4ctl [--json] --describe               the control's interfaces
-//   --windows                               the full control, with its windows
+//   --windows                               the full control, with its windows (where
+//                                           the build has them)
 //   --trace FILE                            the wire trace of the camera link into FILE
+//   -h, --help; -V, --version
 #pragma once
 
 #include <functional>
@@ -19,8 +21,6 @@
 #include "hosts/k4ctl/Report.h"
 #include "hosts/k4ctl/Session.h"
 
-class QCoreApplication;
-
 namespace k4ctl {
 
 struct Options {
@@ -33,14 +33,24 @@ struct Options {
     std::string traceFile = {};      // VEKK4_TRACE for this run; empty: as the environment has it
 };
 
+// The application that the control's windows live in; k4ctl lets it handle what they
+// posted after each call.
+class WindowApplication {
+public:
+    virtual ~WindowApplication() = default;
+    virtual void ProcessEvents() = 0;
+};
+
 // How k4ctl makes its control: by default without windows, so that nothing connects
 // before the first call; with --windows the full control, as the operator's program
-// has it, which needs the Qt Widgets application that `windowApplication` makes
-// before the control (on the offscreen platform when there is no display).
+// has it, which needs the application that `windowApplication` makes before the
+// control. A build without windows leaves `withWindows` and `windowApplication` empty,
+// and k4ctl then offers no --windows.
 struct ControlFactories {
     ControlFactory windowless;
-    ControlFactory withWindows;
-    std::function<std::unique_ptr<QCoreApplication>(int& argc, char** argv)> windowApplication;
+    ControlFactory withWindows = {};
+    std::function<std::unique_ptr<WindowApplication>(int& argc, char** argv)> windowApplication =
+        {};
 };
 
 // The lines that --version prints after k4ctl's own: the module's version and file.
@@ -55,13 +65,15 @@ struct CommandLine {
 };
 
 // `arguments` includes the program's name. Arguments are taken byte for byte.
+// `offerWindows`: whether --windows is an option.
 CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out, std::ostream& err,
-                             const ModuleVersion& moduleVersion = {});
+                             const ModuleVersion& moduleVersion = {}, bool offerWindows = true);
 
 // Runs the CALLs (or --describe) on one control made by `createControl`: created before
-// the first call, destroyed before the summary. Returns the exit status.
+// the first call, destroyed before the summary. After each call `application`, when
+// given, handles what the control's windows posted. Returns the exit status.
 ExitStatus Run(const Options& options, const ControlFactory& createControl, std::istream& in,
-               std::ostream& out, std::ostream& err);
+               std::ostream& out, std::ostream& err, WindowApplication* application = nullptr);
 
 // The line for standard error when standard output could not be written, with the
 // system's reason when `errorNumber` is not 0.

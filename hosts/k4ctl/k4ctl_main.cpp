@@ -6,6 +6,7 @@
 
 #include "control/XVekK4Guids.h"
 #include "hosts/activation/ControlActivation.h"
+#include "hosts/k4ctl/Display.h"
 #include "hosts/k4ctl/Program.h"
 #include "platform/automation/DesktopService.h"
 
@@ -26,6 +27,19 @@ std::unique_ptr<automation::ControlBase> CreateByProgId(automation::PromptServic
         xvekk4::kControlProgId, {.prompts = prompts, .desktop = desktop}, "k4ctl", std::cerr);
 }
 
+// The Qt Widgets application of the control's windows, on the offscreen platform when
+// there is no display.
+class QtWindowApplication final : public k4ctl::WindowApplication {
+public:
+    QtWindowApplication(int& argc, char** argv) : application_(argc, argv) {
+        QCoreApplication::setApplicationName("k4ctl");
+    }
+    void ProcessEvents() override { QCoreApplication::processEvents(); }
+
+private:
+    QApplication application_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -38,10 +52,10 @@ int main(int argc, char** argv) {
              [&desktop](automation::PromptService& prompts) {
                  return CreateByProgId(prompts, &desktop);
              },
-         .windowApplication =
-             [](int& count, char** arguments) {
-                 return std::unique_ptr<QCoreApplication>(
-                     std::make_unique<QApplication>(count, arguments));
-             }},
+         .windowApplication = [](int& count,
+                                 char** arguments) -> std::unique_ptr<k4ctl::WindowApplication> {
+             k4ctl::UseOffscreenWithoutDisplay();
+             return std::make_unique<QtWindowApplication>(count, arguments);
+         }},
         [] { return k4host::DescribeServingModule(xvekk4::kControlProgId); });
 }

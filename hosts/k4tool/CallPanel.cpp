@@ -28,6 +28,10 @@ using k4ctl::CallForm;
 using k4ctl::CallText;
 using k4ctl::ResolvedCall;
 
+// How much of a result the panel shows, and its tooltip.
+constexpr qsizetype kShownResultLength = 300;
+constexpr qsizetype kResultTooltipLength = 1000;
+
 // A field text as the 8-bit camera text that the control takes: Latin-1. A character
 // beyond U+00FF is refused rather than sent as '?'.
 std::string Bytes(const QString& text) {
@@ -114,8 +118,12 @@ CallPanel::CallPanel(const automation::DispatchTable& table, CallRunner run, QWi
     signature_->setObjectName("signature");
     signature_->setWordWrap(true);
     signature_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // Ignored widths: a long text (a member's help, a camera's reply) wraps or is cut in
+    // the room the panel has, and never widens the window.
+    signature_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     result_->setObjectName("result");
     result_->setAccessibleName("Result");
+    result_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     result_->setWordWrap(true);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     result_->setMinimumHeight(3 * result_->fontMetrics().height());
@@ -161,7 +169,18 @@ QLineEdit* CallPanel::ArgumentField(int index) const {
 }
 
 QString CallPanel::ResultText() const {
-    return result_->text();
+    return resultText_;
+}
+
+void CallPanel::ShowResult(const QString& text) {
+    resultText_ = text;
+    // The whole text is in the tooltip and in the event list; the panel shows its
+    // beginning, so that a long one does not make the window taller than its screen.
+    result_->setText(text.size() <= kShownResultLength
+                         ? text
+                         : text.left(kShownResultLength - 1) + QChar(0x2026));
+    result_->setToolTip(text.size() <= kShownResultLength ? QString()
+                                                          : text.left(kResultTooltipLength));
 }
 
 void CallPanel::Get() {
@@ -258,12 +277,12 @@ void CallPanel::ShowOutcome(const k4ctl::CallOutcome& outcome) {
     QString text = FromLatin1(k4ctl::FormatCallLine(outcome));
     const QString outs = OutsText(outcome);
     if (!outcome.error && !outs.isEmpty()) text += "\n" + outs;
-    result_->setText(text);
+    ShowResult(text);
     result_->setStyleSheet(outcome.error ? "color: #b00000" : QString());
 }
 
 void CallPanel::ShowRefusal(const QString& text) {
-    result_->setText("Not called: " + text);
+    ShowResult("Not called: " + text);
     result_->setStyleSheet("color: #b00000");
 }
 

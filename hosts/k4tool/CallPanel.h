@@ -50,6 +50,7 @@ private:
     void Run(k4ctl::CallForm form);
     void ShowOutcome(const k4ctl::CallOutcome& outcome);
     void ShowRefusal(const QString& text);
+    void ShowResult(const QString& text);
 
     const automation::DispatchTable& table_;
     CallRunner run_;
@@ -60,6 +61,7 @@ private:
     QPushButton* get_;
     QPushButton* put_;
     QLabel* result_;
+    QString resultText_;  // whole, as the last call gave it
 };
 
 }  // namespace k4tool

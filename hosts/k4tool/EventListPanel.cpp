@@ -54,6 +54,11 @@ void EventListPanel::EndCall(const k4ctl::CallOutcome& outcome) {
     runningCall_ = nullptr;
 }
 
+void EventListPanel::EndStep(const QString& text) {
+    if (runningCall_) runningCall_->setText(text);
+    runningCall_ = nullptr;
+}
+
 void EventListPanel::AddEvent(const k4ctl::EventRecord& event) {
     const QString line = FromLatin1(k4ctl::FormatEventLine(event));
     Append(runningCall_ ? QStringLiteral("    ") + line : line);

@@ -21,6 +21,8 @@ public:
     void BeginCall(const QString& callText);
     // The running call returned: its line becomes the outcome's.
     void EndCall(const k4ctl::CallOutcome& outcome);
+    // A step of k4tool's own that BeginCall started ended: its line becomes `text`.
+    void EndStep(const QString& text);
     void AddEvent(const k4ctl::EventRecord& event);
 
     // Every line as the list shows it, indent included.

@@ -2,12 +2,17 @@
 // container does, with the control's window on top and, below it, the call panel and
 // the list of fired events. It stands where GetMainWindowDefaultPosition says and
 // keeps every move through SetMainWindowDefaultPosition, both called as any host calls
-// them. The position is that of the client area, without the frame.
+// them. The position is that of the client area, without the frame. Without a saved
+// position it stands clear of the tool windows' toolbar-covering default places.
+// Its status bar shows the link; closing it (or Quit) destroys the control and ends
+// the application.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include <QMainWindow>
 #include <QPoint>
@@ -15,6 +20,7 @@
 
 #include "hosts/k4ctl/Report.h"
 #include "hosts/k4ctl/Session.h"
+#include "platform/automation/Argument.h"
 #include "platform/automation/ControlBase.h"
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/EventSink.h"
@@ -26,6 +32,10 @@ namespace k4tool {
 
 class CallPanel;
 class EventListPanel;
+class LinkStatusBar;
+class OperatorWaitCursor;
+class WirePanel;
+class WireTraceFile;
 
 inline constexpr const char* kMainWindowTitle = "RM-K4 Camera Control Tool";
 
@@ -34,18 +44,22 @@ public:
     // Creates the control with `createControl`, which may throw (the error reaches the
     // caller), and gives it its window when it has a user interface. `prompts` shows
     // the control's message boxes, `desktop` opens the manual; both must outlive the
-    // window.
+    // window. `wireTrace` feeds the Wire panel (none: the panel has no feed) and must
+    // outlive the window too.
     MainWindow(const k4ctl::ControlFactory& createControl, automation::PromptService& prompts,
-               automation::DesktopService& desktop);
+               automation::DesktopService& desktop, const WireTraceFile* wireTrace = nullptr);
     // Destroys the control's window, disconnects from its events, then lets it go.
     ~MainWindow() override;
 
-    automation::ControlBase& control() noexcept { return *control_; }
+    // The control, until the window is closed (which destroys it): null afterwards.
+    automation::ControlBase* control() noexcept { return control_.get(); }
     // The control's window with its toolbar panel, from the first show on; null before,
     // and for a control without one.
     QWidget* controlWindow() const { return controlWindow_; }
     CallPanel& callPanel() noexcept { return *callPanel_; }
     EventListPanel& eventList() noexcept { return *eventList_; }
+    LinkStatusBar& linkStatus() noexcept { return *linkStatus_; }
+    WirePanel& wirePanel() noexcept { return *wirePanel_; }
 
     // Runs one call as the call panel does: its events listed under it.
     k4ctl::CallOutcome Run(const k4ctl::ResolvedCall& call);
@@ -54,6 +68,9 @@ public:
     QAction* propertiesAction() const noexcept { return properties_; }
 
 protected:
+    // Closing ends the program: the control goes (its port and tool windows with it,
+    // writing nothing to the profile), then the application quits.
+    void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     // The first show gives the control its window.
     void showEvent(QShowEvent* event) override;
@@ -63,10 +80,24 @@ private:
     void OnError(const automation::ErrorEvent& error, bool& cancelDisplay) override;
 
     void BuildMenus(automation::PromptService& prompts, automation::DesktopService& desktop);
-    QWidget* BuildCentralWidget();
+    QWidget* BuildCentralWidget(automation::PromptService& prompts, const WireTraceFile* wireTrace);
     void CreateControlWindow();
     void MoveToDefaultPosition();
+    void PlaceForFirstStart();
+    void KeepOnScreen();
     void SavePosition(QPoint position);
+    void DestroyControl();
+    void TellIfProfileIsReadOnly();
+
+    // The link's state and the camera's identity in the status bar, read once the
+    // current step has returned to the event loop.
+    void ScheduleLinkStatus();
+    void ShowLinkStatus();
+    void ReadLinkStatus();
+    void ReadIdentity();
+    // A call of k4tool's own; the automation error's text in the status bar.
+    std::optional<automation::Variant> Query(std::string_view name, automation::InvokeKind kind,
+                                             const std::vector<automation::Argument>& args = {});
 
     std::unique_ptr<automation::ControlBase> control_;
     QWidget* controlBox_ = nullptr;  // holds the control's window
@@ -75,9 +106,15 @@ private:
     automation::ConnectionCookie connection_ = 0;
     CallPanel* callPanel_ = nullptr;
     EventListPanel* eventList_ = nullptr;
+    WirePanel* wirePanel_ = nullptr;
     QAction* properties_ = nullptr;
+    LinkStatusBar* linkStatus_ = nullptr;
+    OperatorWaitCursor* waitCursor_ = nullptr;
     std::size_t callsRun_ = 0;
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
+    bool firstStart_ = false;              // the profile holds no position
+    bool linkStatusPending_ = false;
+    int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none since on line
 };
 
 }  // namespace k4tool

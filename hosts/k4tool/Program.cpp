@@ -19,6 +19,7 @@
 #include "hosts/k4ctl/Display.h"
 #include "hosts/k4tool/MainWindow.h"
 #include "hosts/k4tool/QuitWhenShown.h"
+#include "hosts/k4tool/WirePanel.h"
 #include "platform/process/ProgramStart.h"
 #include "ui/QtPromptService.h"
 
@@ -108,6 +109,8 @@ int Main(int argc, char** argv) {
         return 1;
     }
 
+    // Before the control opens its port: the library takes its trace file then.
+    const std::unique_ptr<WireTraceFile> wireTrace = WireTraceFile::ForThisProcess();
     ui::QtPromptService prompts;
     ui::QtDesktopService desktop;
     std::unique_ptr<MainWindow> window;
@@ -118,7 +121,7 @@ int Main(int argc, char** argv) {
                     xvekk4::kControlProgId, {.prompts = controlPrompts, .desktop = &desktop},
                     "k4tool", std::cerr);
             },
-            prompts, desktop);
+            prompts, desktop, wireTrace.get());
     } catch (const std::exception& error) {
         QMessageBox::critical(nullptr, kMainWindowTitle,
                               QString("The camera control cannot be created: ") + error.what());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <QApplication>
@@ -13,11 +14,13 @@
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
 
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/MainWindow.h"
+#include "hosts/k4tool/WirePanel.h"
 #include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/ScriptedPrompts.h"
@@ -84,6 +87,22 @@ bool SaveProgressWindow(k4tool::MainWindow& window, const QDir& dir) {
     return saved;
 }
 
+// The main window with its Wire tab in front, after a typed query.
+bool SaveWirePanel(k4tool::MainWindow& window, const QDir& dir) {
+    auto* tabs = window.findChild<QTabWidget*>("eventTabs");
+    if (!tabs) {
+        std::fputs("k4tool_screenshots: no event tabs\n", stderr);
+        return false;
+    }
+    tabs->setCurrentWidget(&window.wirePanel());
+    window.wirePanel().commandField().setText("SH?");
+    window.wirePanel().SendTypedLine();
+    QApplication::processEvents();
+    const bool saved = Save(window, dir, "k4tool-wire");
+    tabs->setCurrentIndex(0);
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,11 +122,14 @@ int main(int argc, char** argv) {
     // Nothing of the pictures may wait for an answer or open a browser.
     automation::ScriptedPrompts prompts;
     automation::RecordingDesktop desktop;
+    // Before the control opens COM1, so that the Wire panel has the run's lines.
+    const std::unique_ptr<k4tool::WireTraceFile> wireTrace =
+        k4tool::WireTraceFile::ForThisProcess();
     k4tool::MainWindow window(
         [&desktop](automation::PromptService& controlPrompts) {
             return xvekk4::CreateControlWithWindows(controlPrompts, desktop);
         },
-        prompts, desktop);
+        prompts, desktop, wireTrace.get());
     window.resize(900, 560);
     window.show();
     QApplication::processEvents();
@@ -118,6 +140,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
 
     bool saved = Save(window, dir, "k4tool");
+    saved = SaveWirePanel(window, dir) && saved;
     if (QWidget* controlWindow = window.controlWindow()) {
         saved = Save(*controlWindow, dir, "panel") && saved;
     } else {

@@ -13,29 +13,12 @@
 #include <string>
 #include <string_view>
 
-#include <sys/types.h>
-
 namespace platform {
 
 // The largest file ReadFileContent and UpdateFileContent take. The files of this layer
 // are a few kilobytes; a larger one is refused (EFBIG) before it is read, so that a
 // huge or sparse file in its place costs neither time nor memory.
 inline constexpr std::uintmax_t kMaxFileContentBytes = 1024 * 1024;
-
-// The kernel's protected_symlinks rule: a link in a sticky, world-writable directory
-// (such as /tmp) is followed only by its owner, or when the directory's owner also owns
-// the link, so that nobody can plant a link there for another user to write through.
-bool MayFollowSymlink(mode_t directoryMode, uid_t directoryOwner, uid_t linkOwner,
-                      uid_t follower) noexcept;
-
-// The file that `path` stands for once a symbolic link in its last component has been
-// followed, link after link (a relative link is taken relative to the link's own
-// directory). A path that is not a link, or does not exist, comes back unchanged, and a
-// dangling link gives the path it points to. Links are followed under the kernel's
-// protected_symlinks rule (MayFollowSymlink, for the effective user), whatever the
-// system's setting. Throws FileError after 40 links (ELOOP), for a link the rule
-// refuses (EACCES) or when a link cannot be read.
-std::filesystem::path ResolveSymlinks(const std::filesystem::path& path);
 
 // The bytes of the regular file at `path`; std::nullopt when it does not exist (ENOENT).
 // The file is read under a shared lock on itself, which every writer of this layer
@@ -54,10 +37,10 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& path,
 // that a reader or a crash sees either the old file or the new one, never a mixture:
 // the bytes go to a uniquely named temporary file beside the target, are flushed with
 // fsync and renamed over the target, and the directory is flushed. A symbolic link is
-// followed (see ResolveSymlinks) and the file it points to is replaced (the link stays
-// a link). An existing file keeps its mode (and its owner where the system permits); a
-// new file gets 0666 less the umask. An existing target must be a regular file that can
-// be opened for writing, so a read-only file stays read-only.
+// followed (see ResolveSymlinks in SymbolicLinks.h) and the file it points to is replaced (the link
+// stays a link). An existing file keeps its mode (and its owner where the system permits); a new
+// file gets 0666 less the umask. An existing target must be a regular file that can be opened for
+// writing, so a read-only file stays read-only.
 //
 // Where the directory refuses the temporary file or the rename (EACCES, EPERM) but the
 // file itself is writable, the file is rewritten in place instead, as editors do: under
@@ -96,7 +79,9 @@ void CheckCanReplace(const std::filesystem::path& path);
 // missing, by the rules of every file of this layer: a symbolic link only where
 // ResolveSymlinks follows it, and only a regular file (a FIFO or device in its place is
 // refused, and never waited on). Returns the descriptor (O_APPEND, close-on-exec), which
-// the caller owns and closes. Throws FileError naming `path`.
+// the caller owns and closes. Throws FileError naming `path`. On Windows the descriptor
+// is the C runtime's, over a handle opened for FILE_APPEND_DATA alone, so that every
+// write lands whole at the end of the file.
 int OpenForAppending(const std::filesystem::path& path);
 
 // Appends all of `bytes` to the regular file open for appending as `fd`, retrying short

@@ -21,6 +21,7 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileLock.h"
+#include "platform/file/SymbolicLinks.h"
 
 namespace platform {
 namespace {
@@ -551,7 +552,7 @@ int AppendWhole(int fd, std::string_view bytes) noexcept {
     return WriteFully(fd, bytes);
 }
 
-FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
+FileLock::FileLock(const std::filesystem::path& target) : handle_(-1) {
     const std::filesystem::path resolved = CheckedTarget(target, kCannotLock);
     const std::filesystem::path lockPath = LockFilePath(resolved);
     // Read-only is enough for flock, and lets a user lock a lock file created by another.
@@ -568,11 +569,11 @@ FileLock::FileLock(const std::filesystem::path& target) : fd_(-1) {
     while (flock(file.get(), LOCK_EX) != 0) {
         if (errno != EINTR) throw FileError(kCannotLock, lockPath, errno);
     }
-    fd_ = file.release();
+    handle_ = file.release();
 }
 
 FileLock::~FileLock() {
-    close(fd_);
+    close(static_cast<int>(handle_));
 }  // also releases the lock
 
 std::filesystem::path FileLock::LockFilePath(const std::filesystem::path& target) {

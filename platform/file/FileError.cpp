@@ -9,12 +9,13 @@ std::string Describe(std::string_view action, const std::filesystem::path& path,
                      std::string_view reason) {
     std::string text(action);
     text += " \"";
-    // A NUL byte would end what() early; the path itself keeps it.
-    for (const char c : path.native()) {
-        if (c == '\0') {
+    // A NUL byte would end what() early; the path itself keeps it. UTF-8 on Windows;
+    // the bytes as they stand elsewhere.
+    for (const char8_t c : path.u8string()) {
+        if (c == u8'\0') {
             text += "\\0";
         } else {
-            text += c;
+            text += static_cast<char>(c);
         }
     }
     text += "\": ";

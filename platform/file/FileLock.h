@@ -2,16 +2,17 @@
 // threads and processes that use it.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 namespace platform {
 
-// Holds an exclusive flock on a lock file beside the target for its lifetime. The lock
-// is on a file of its own because ReplaceFileContent renames a new inode over the
-// target, which would silently drop a lock held on the target itself. The lock file is
-// created when missing and left in place afterwards: removing it would let a waiting
-// process lock a file that is no longer the one others open. A symbolic link, FIFO or
-// device in the lock file's place is refused, never followed or opened for waiting.
+// Holds an exclusive lock (flock; LockFileEx on Windows) on a lock file beside the target for its
+// lifetime. The lock is on a file of its own because ReplaceFileContent renames a new inode over
+// the target, which would silently drop a lock held on the target itself. The lock file is created
+// when missing and left in place afterwards: removing it would let a waiting process lock a file
+// that is no longer the one others open. A symbolic link, FIFO or device in the lock file's place
+// is refused, never followed or opened for waiting.
 class FileLock {
 public:
     // Blocks until the lock for `target` is held. Throws FileError, before any lock
@@ -29,7 +30,7 @@ public:
     static std::filesystem::path LockFilePath(const std::filesystem::path& target);
 
 private:
-    int fd_;
+    std::intptr_t handle_;  // a file descriptor, or a HANDLE on Windows
 };
 
 }  // namespace platform

@@ -25,4 +25,8 @@ ProgramStart PrepareProgram() noexcept;
 // known). Checked after each line and at the end, as the standard tools do.
 int StandardOutputError() noexcept;
 
+// Sets the environment variable `name` to `value` for this process (getenv sees it)
+// and the programs it starts. False, with errno set, when it cannot be set.
+bool SetEnvironmentValue(const char* name, const char* value) noexcept;
+
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
-#include <iostream>
+#include <cstdlib>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -37,12 +37,8 @@ ProgramStart PrepareProgram() noexcept {
     return start;
 }
 
-int StandardOutputError() noexcept {
-    errno = 0;
-    std::cout.flush();
-    const bool failed = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout);
-    if (!failed) return 0;
-    return errno != 0 ? errno : EIO;
+bool SetEnvironmentValue(const char* name, const char* value) noexcept {
+    return setenv(name, value, 1) == 0;
 }
 
 }  // namespace platform

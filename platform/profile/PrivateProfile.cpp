@@ -24,6 +24,13 @@ struct ProfileWriteBatch::Pending {
     };
     std::filesystem::path file;
     std::vector<Entry> entries;
+    // The file as the batch's first read found it (none: not read yet), with errno of a
+    // failed read: the reads of a burst take the file once.
+    struct Base {
+        std::optional<std::string> text;
+        int errorNumber = 0;
+    };
+    std::optional<Base> base;
 };
 
 namespace {
@@ -40,7 +47,7 @@ void WarnIfOversize(const std::filesystem::path& file, int errorNumber) {
     std::fprintf(stderr,
                  "XVekK4: the profile \"%s\" is larger than %ju bytes and is ignored: "
                  "settings take their defaults and are not saved\n",
-                 file.c_str(), kMaxFileContentBytes);
+                 file.string().c_str(), kMaxFileContentBytes);
 }
 
 using PendingWrites = ProfileWriteBatch::Pending;
@@ -54,20 +61,56 @@ PendingWrites* PendingWritesOf(const std::filesystem::path& file) {
 
 // The file's text: empty when it does not exist, std::nullopt when it cannot be read
 // (errno then tells why). The writes a batch keeps for it are in it.
-std::optional<std::string> ReadText(const std::filesystem::path& file) {
-    std::optional<std::string> text;
+std::optional<std::string> ReadFileText(const std::filesystem::path& file) {
     try {
-        text = ReadFileContent(file).value_or(std::string());
+        return ReadFileContent(file).value_or(std::string());
     } catch (const FileError& error) {
         errno = error.errorNumber();
         return std::nullopt;
     }
-    if (const PendingWrites* pending = PendingWritesOf(file)) {
-        for (const PendingWrites::Entry& entry : pending->entries) {
-            *text = SetIniValue(*text, entry.section, entry.key, entry.value);
-        }
+}
+
+std::optional<std::string> ReadText(const std::filesystem::path& file) {
+    PendingWrites* pending = PendingWritesOf(file);
+    if (pending == nullptr) return ReadFileText(file);
+    if (!pending->base) {
+        std::optional<std::string> text = ReadFileText(file);
+        pending->base = PendingWrites::Base{std::move(text), errno};
+    }
+    if (!pending->base->text) {
+        errno = pending->base->errorNumber;
+        return std::nullopt;
+    }
+    std::string text = *pending->base->text;
+    for (const PendingWrites::Entry& entry : pending->entries) {
+        text = SetIniValue(text, entry.section, entry.key, entry.value);
     }
     return text;
+}
+
+std::string WithValues(std::string text, std::span<const ProfileEntry> entries) {
+    for (const ProfileEntry& entry : entries) {
+        text = SetIniValue(text, entry.section, entry.key, entry.value);
+    }
+    return text;
+}
+
+// Whether the file already holds every entry's value, as a read finds it: then the
+// write would change nothing that anyone reads and is not made (no lock file, no
+// replacement, no syncs). A file that cannot be read is left to the write, which
+// reports it.
+bool HoldsValues(std::span<const ProfileEntry> entries, const std::filesystem::path& file) {
+    std::optional<std::string> current;
+    try {
+        current = ReadFileContent(file);
+    } catch (const FileError&) {
+        return false;
+    }
+    if (!current) return false;
+    for (const ProfileEntry& entry : entries) {
+        if (FindIniValue(*current, entry.section, entry.key) != entry.value) return false;
+    }
+    return true;
 }
 
 bool IsWritableEntry(const ProfileEntry& entry) {
@@ -90,15 +133,12 @@ bool WriteValues(std::span<const ProfileEntry> entries, const std::filesystem::p
         }
         return true;
     }
+    if (HoldsValues(entries, file)) return true;
     try {
         if (createDirectory) CreateProfileDirectory(file.parent_path());
         // A file that exists but cannot be read throws here, so it is never replaced.
         UpdateFileContent(file, [entries](const std::optional<std::string>& current) {
-            std::string text = current.value_or(std::string());
-            for (const ProfileEntry& entry : entries) {
-                text = SetIniValue(text, entry.section, entry.key, entry.value);
-            }
-            return text;
+            return WithValues(current.value_or(std::string()), entries);
         });
         return true;
     } catch (const FileError& error) {
@@ -121,7 +161,7 @@ bool WriteControlValues(std::span<const ProfileEntry> entries, const ControlProf
 
 ProfileWriteBatch::ProfileWriteBatch() {
     if (pendingWrites != nullptr) return;  // joins the batch that lives
-    pending_ = std::make_unique<Pending>(Pending{ProfilePath(), {}});
+    pending_ = std::make_unique<Pending>(Pending{ProfilePath(), {}, std::nullopt});
     pendingWrites = pending_.get();
 }
 

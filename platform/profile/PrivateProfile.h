@@ -24,6 +24,12 @@
 #include <string>
 #include <string_view>
 
+// <windows.h> defines the Win32 names of these calls as macros (GetPrivateProfileStringA
+// or ...W); ours are functions of this namespace. Include <windows.h> first.
+#undef GetPrivateProfileInt
+#undef GetPrivateProfileString
+#undef WritePrivateProfileString
+
 namespace platform::profile {
 
 // The name under which the control keeps its profile.
@@ -34,6 +40,9 @@ inline constexpr std::string_view kProfileFileName = "XVekK4.ini";
 inline constexpr std::size_t kMaxValueLength = 254;
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}/XVekK4.ini, read from the environment at each call.
+// Windows: %APPDATA%\VekK4\XVekK4.ini; while it does not exist, an XVekK4.ini of the
+// Windows directory (or of the user's virtual store of it) is copied there first, so that
+// an older installation's port, window positions and settings carry over.
 std::filesystem::path ProfilePath();
 
 // The file argument of the control's own private-profile calls. The bare name
@@ -69,7 +78,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
                                     const std::filesystem::path& file);
 
 // Sets `key` in `section` to `value`, creating the file and the section when missing
-// and leaving every other byte as it was. False, with errno set, when a field holds
+// and leaving every other byte as it was. A write whose value the file holds already
+// changes nothing on disk (it is not made). False, with errno set, when a field holds
 // CR or LF (EINVAL; nothing is touched) or the file cannot be read, locked or written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key,
                                std::string_view value, const std::filesystem::path& file);
@@ -107,6 +117,8 @@ private:
 // that this thread makes while it lives, and writes them when it ends, in their order,
 // in one locked read-modify-replace (WritePrivateProfileStrings). Reads of the profile
 // on this thread see them meanwhile; other threads and programs see them at the end.
+// The reads of a batch take the file once, at the first of them: what other programs
+// write to it while the batch lives is seen after it.
 // A write that could never be made (CR or LF in a field) still fails at once; one that
 // fails at the end (the file cannot be written) is lost, as it would have been. For a
 // burst of writes whose every one the profile's rules ask for, such as a control's tool

@@ -9,10 +9,21 @@
 
 namespace platform::serial {
 
-// $VEKK4_PORTS when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/VekK4/ports.
+// The operating system's handle of an open port.
+#if defined(_WIN32)
+using NativePortHandle = void*;  // a HANDLE; null while closed
+inline constexpr NativePortHandle kNoPortHandle = nullptr;
+#else
+using NativePortHandle = int;  // a file descriptor; -1 while closed
+inline constexpr NativePortHandle kNoPortHandle = -1;
+#endif
+
+// Linux: $VEKK4_PORTS when set, else ${XDG_CONFIG_HOME:-$HOME/.config}/VekK4/ports.
+// Windows has no port directory: the result is empty there.
 std::filesystem::path PortDirectory();
 
-// The device of COM<portNumber>: the entry "COM<n>" of the port directory when one
+// The device of COM<portNumber>. Windows: \\.\COM<n>, the device-path form that
+// also reaches COM10 and above. Linux: the entry "COM<n>" of the port directory when one
 // exists (a dangling link counts and then fails to open), otherwise /dev/ttyS<n-1>.
 // While VEKK4_PORTS is set there is no fallback and the result is empty.
 std::filesystem::path ResolveComPort(int portNumber);
@@ -36,27 +47,29 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Opens COM<portNumber> exclusively and applies 9600 baud, 8N1, CLOCAL|CREAD and a
-    // raw line discipline; flow control stays as the port had it. errno tells why a
-    // failure happened.
+    // Opens COM<portNumber> exclusively and applies 9600 baud, 8N1 (Linux: with
+    // CLOCAL|CREAD and a raw line discipline); flow control stays as the port had it.
+    // errno tells why a failure happened.
     OpenStatus Open(int portNumber);
     OpenStatus OpenDevice(const std::filesystem::path& device);
 
-    bool IsOpen() const noexcept { return fd_ >= 0; }
-    int NativeHandle() const noexcept { return fd_; }
+    bool IsOpen() const noexcept { return handle_ != kNoPortHandle; }
+    NativePortHandle NativeHandle() const noexcept { return handle_; }
 
     // Reads one byte, waiting up to kByteReadTimeoutMs. False when no byte came in
     // time or the device failed (hung up, gone): both count as "no byte".
     bool ReadByte(std::uint8_t& byte) noexcept;
 
-    // Writes every byte within timeoutMs. On failure (time-out, device gone) the
-    // unsent rest is discarded so that it cannot merge into the next line.
+    // Writes every byte within timeoutMs (Windows: within the port's own write
+    // time-outs, which the line settings leave as they were). On failure (time-out,
+    // device gone) the unsent rest is discarded so that it cannot merge into the next
+    // line.
     bool WriteAll(std::string_view bytes, int timeoutMs) noexcept;
 
     void Close() noexcept;
 
 private:
-    int fd_ = -1;
+    NativePortHandle handle_ = kNoPortHandle;
 };
 
 }  // namespace platform::serial

@@ -88,12 +88,13 @@ SerialPort::~SerialPort() {
     Close();
 }
 
-SerialPort::SerialPort(SerialPort&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+SerialPort::SerialPort(SerialPort&& other) noexcept
+    : handle_(std::exchange(other.handle_, kNoPortHandle)) {}
 
 SerialPort& SerialPort::operator=(SerialPort&& other) noexcept {
     if (this != &other) {
         Close();
-        fd_ = std::exchange(other.fd_, -1);
+        handle_ = std::exchange(other.handle_, kNoPortHandle);
     }
     return *this;
 }
@@ -112,7 +113,7 @@ OpenStatus SerialPort::OpenDevice(const std::filesystem::path& device) {
     // O_NONBLOCK: a real port without CLOCAL would otherwise wait for carrier here.
     const int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return OpenStatus::kCannotOpen;
-    fd_ = fd;
+    handle_ = fd;
     if (!isatty(fd)) {
         Close();
         errno = ENOTTY;
@@ -145,11 +146,11 @@ OpenStatus SerialPort::OpenDevice(const std::filesystem::path& device) {
 }
 
 bool SerialPort::ReadByte(std::uint8_t& byte) noexcept {
-    if (fd_ < 0) return false;
-    const short revents = PollFor(fd_, POLLIN, kByteReadTimeoutMs);
+    if (handle_ < 0) return false;
+    const short revents = PollFor(handle_, POLLIN, kByteReadTimeoutMs);
     if ((revents & POLLIN) == 0) return false;
     for (;;) {
-        const ssize_t count = read(fd_, &byte, 1);
+        const ssize_t count = read(handle_, &byte, 1);
         if (count == 1) return true;
         if (count < 0 && errno == EINTR) continue;
         return false;
@@ -157,10 +158,10 @@ bool SerialPort::ReadByte(std::uint8_t& byte) noexcept {
 }
 
 bool SerialPort::WriteAll(std::string_view bytes, int timeoutMs) noexcept {
-    if (fd_ < 0) return false;
+    if (handle_ < 0) return false;
     const std::uint32_t start = TickCountMs();
     while (!bytes.empty()) {
-        const ssize_t count = write(fd_, bytes.data(), bytes.size());
+        const ssize_t count = write(handle_, bytes.data(), bytes.size());
         if (count > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(count));
             continue;
@@ -169,9 +170,9 @@ bool SerialPort::WriteAll(std::string_view bytes, int timeoutMs) noexcept {
         const auto elapsed = static_cast<int>(TicksSince(start));
         const bool mayWait = count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
         if (!mayWait || elapsed >= timeoutMs ||
-            (PollFor(fd_, POLLOUT, timeoutMs - elapsed) & POLLOUT) == 0) {
+            (PollFor(handle_, POLLOUT, timeoutMs - elapsed) & POLLOUT) == 0) {
             const int reason = errno;
-            tcflush(fd_, TCOFLUSH);
+            tcflush(handle_, TCOFLUSH);
             errno = reason;
             return false;
         }
@@ -180,10 +181,10 @@ bool SerialPort::WriteAll(std::string_view bytes, int timeoutMs) noexcept {
 }
 
 void SerialPort::Close() noexcept {
-    if (fd_ < 0) return;
-    ioctl(fd_, TIOCNXCL);
-    close(fd_);  // also releases the flock
-    fd_ = -1;
+    if (handle_ < 0) return;
+    ioctl(handle_, TIOCNXCL);
+    close(handle_);  // also releases the flock
+    handle_ = -1;
 }
 
 }  // namespace platform::serial

@@ -52,6 +52,7 @@ TEST_F(K4ctlProgram, AUsageErrorRunsNothingAndExitsWith2) {
 // The full control reads its profile when it is created, the control without windows
 // never does; without a display --windows runs on the offscreen platform.
 TEST_F(K4ctlProgram, WindowsCreatesTheFullControlAsTheProfileHasIt) {
+    if (!K4CTL_HAS_WINDOWS) GTEST_SKIP() << "this build's k4ctl has no windows";
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         unsetenv(name);
     const ControlProfileFile profile;

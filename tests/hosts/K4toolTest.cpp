@@ -1,9 +1,10 @@
-// k4tool's main window in-process on Qt's offscreen platform, against a simulated
-// camera on COM1: where it stands, what the event list shows of a call, and what the
-// call panel gives for a property, a method with out-parameters and an automation
-// error.
+// k4tool's main window in-process on Qt's offscreen platform (an 800 x 600 screen),
+// against a simulated camera on COM1: where it stands, how it ends, its status bar, what
+// the event list shows of a call, and what the call panel gives for a property, a method
+// with out-parameters and an automation error.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -15,19 +16,26 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include "comm/VekK4Comm.h"
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/EventListPanel.h"
+#include "hosts/k4tool/LinkStatusBar.h"
 #include "hosts/k4tool/MainWindow.h"
+#include "hosts/k4tool/WirePanel.h"
 #include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
+#include "platform/automation/EventSink.h"
 #include "platform/automation/ScriptedPrompts.h"
 #include "platform/profile/PrivateProfile.h"
+#include "tests/support/FileHelpers.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
 #include "ui/property/PropertyFrame.h"
@@ -77,6 +85,25 @@ protected:
     std::unique_ptr<k4tool::MainWindow> window_;
 };
 
+// Whether `widget` is one of the control's tool windows. By class name: the module has
+// a copy of the class of its own, which qobject_cast in this program would not know.
+bool IsToolWindow(const QWidget* widget) {
+    return widget->inherits("ui::CToolWindow");
+}
+
+// How many of the control's tool windows there are, and how many are shown.
+int ToolWindowCount(bool shownOnly) {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        count += IsToolWindow(widget) && (!shownOnly || widget->isVisible()) ? 1 : 0;
+    return count;
+}
+
+// Runs the event loop until `condition` holds, for at most five seconds.
+bool Eventually(const std::function<bool()>& condition) {
+    return QTest::qWaitFor(condition, 5000);
+}
+
 // The visible top-level window titled `title`, if any.
 QWidget* ShownWindow(const QString& title) {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
@@ -85,14 +112,19 @@ QWidget* ShownWindow(const QString& title) {
     return nullptr;
 }
 
+// The frame of a window inside the screen's available area.
+bool WhollyOnScreen(const QWidget& window) {
+    return window.screen()->availableGeometry().contains(window.frameGeometry());
+}
+
 TEST_F(K4toolWindow, StandsAtTheProfilePositionWithTheToolWindowsOfTheProfile) {
     const ControlProfileFile profile;
-    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "250", profile));
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "25", profile));
     ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftY", "40", profile));
     ASSERT_TRUE(WritePrivateProfileString("About", "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
     EXPECT_EQ(window.windowTitle(), "RM-K4 Camera Control Tool");
-    EXPECT_EQ(window.geometry().topLeft(), QPoint(250, 40));
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(25, 40));
     // The control has its window inside the main window, which applied the show flags.
     ASSERT_NE(window.controlWindow(), nullptr);
     EXPECT_TRUE(window.isAncestorOf(window.controlWindow()));
@@ -129,11 +161,201 @@ TEST_F(K4toolWindow, PropertiesOpensTheFrameThatShowsAndHidesTheToolWindows) {
     EXPECT_EQ(GetPrivateProfileString("Communication", "Is Visible", "", profile), "0");
 }
 
-TEST_F(K4toolWindow, AnEmptyProfilePutsItAt100And100WithoutWritingItsPosition) {
+// A saved position that would put part of the window off the screen (a larger screen
+// before) is pulled onto it.
+TEST_F(K4toolWindow, ASavedPositionOffTheScreenComesBackOntoIt) {
+    const ControlProfileFile profile;
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "700", profile));
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftY", "500", profile));
+    EXPECT_TRUE(WhollyOnScreen(Open()));
+}
+
+// The first start: the tool windows at their default places (all shown here) leave the
+// toolbar free, and the window lies wholly on the 800 x 600 screen. Its position is
+// written only once the operator moves it.
+TEST_F(K4toolWindow, AFirstStartKeepsTheToolbarClearOfTheToolWindows) {
+    const ControlProfileFile profile;
+    for (const char* section : {"Shutter", "Communication", "About"})
+        ASSERT_TRUE(WritePrivateProfileString(section, "Is Visible", "1", profile));
     k4tool::MainWindow& window = Open();
-    EXPECT_EQ(window.geometry().topLeft(), QPoint(100, 100));
+    ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 3; }));
+    ASSERT_NE(window.controlWindow(), nullptr);
+    const QRect toolbar(window.controlWindow()->mapToGlobal(QPoint(0, 0)),
+                        window.controlWindow()->size());
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (!IsToolWindow(widget)) continue;
+        EXPECT_FALSE(widget->frameGeometry().intersects(toolbar))
+            << widget->windowTitle().toStdString();
+    }
+    EXPECT_TRUE(WhollyOnScreen(window));
     window_.reset();
-    EXPECT_EQ(GetPrivateProfileString("Main", "TopLeftX", "none", ControlProfileFile()), "none");
+    EXPECT_EQ(GetPrivateProfileString("Main", "TopLeftX", "none", profile), "none");
+}
+
+// A user ID of 3,000 characters: the panel shows its beginning (the whole in the
+// tooltip and the event list) and the window stays as wide as its screen allows.
+TEST_F(K4toolWindow, ALongTextInTheCallPanelLeavesTheWindowOnItsScreen) {
+    k4tool::MainWindow& window = Open();
+    const QString text(3000, 'x');
+    const QString shown = Call("UserID", {'"' + text + '"'}, true);
+    EXPECT_TRUE(shown.contains(text));
+    QApplication::processEvents();
+    EXPECT_TRUE(WhollyOnScreen(window)) << window.frameGeometry().width();
+    EXPECT_TRUE(window.eventList().Lines().join('\n').contains(text));
+}
+
+// Quit (Ctrl+Q) or closing the main window, with every tool window shown, ends the event
+// loop with 0 and destroys the control: its tool windows go, its port is free again and
+// the profile is untouched.
+TEST_F(K4toolWindow, QuitOrClosingDestroysTheControlAndEndsTheApplication) {
+    const ControlProfileFile profile;
+    for (const char* section : {"Shutter", "Communication", "About"})
+        ASSERT_TRUE(WritePrivateProfileString(section, "Is Visible", "1", profile));
+    struct Way {
+        const char* name;
+        std::function<void(k4tool::MainWindow&)> end;
+    };
+    const Way ways[] = {
+        {"Ctrl+Q",
+         [](k4tool::MainWindow& window) {
+             window.callPanel().setFocus();
+             QTest::keyClick(&window, Qt::Key_Q, Qt::ControlModifier);
+         }},
+        {"the close box", [](k4tool::MainWindow& window) { window.close(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        window_.reset();
+        k4tool::MainWindow& window = Open();
+        ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 3; }));
+        ASSERT_EQ(VekK4InitComm(1), VEKK4_NOT_CONNECTED) << "the control holds COM1";
+        // The About page has remembered the camera's identity.
+        ASSERT_TRUE(
+            Eventually([&window] { return !window.linkStatus().IdentityText().isEmpty(); }));
+        const std::string before = k4test::ReadBytes(profile.path());
+        // The shortcut is the main window's: the tool windows that opened above it give
+        // the activation back first.
+        ASSERT_TRUE(Eventually([&window] {
+            window.windowHandle()->requestActivate();
+            return QGuiApplication::focusWindow() == window.windowHandle();
+        }));
+        QTimer::singleShot(0, &window, [&window, &way] { way.end(window); });
+        QTimer guard;  // not ended: fail
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+        guard.start(10'000);
+        EXPECT_EQ(QApplication::exec(), 0);
+        EXPECT_EQ(window.control(), nullptr);
+        EXPECT_EQ(ToolWindowCount(false), 0);
+        EXPECT_EQ(VekK4InitComm(1), VEKK4_OK);
+        EXPECT_EQ(VekK4ExitComm(1), VEKK4_OK);
+        EXPECT_EQ(k4test::ReadBytes(profile.path()), before);
+    }
+}
+
+// The status bar shows the port, the link and, read at start-up, the camera's identity,
+// which the About page shows too; a failed call leaves its text there.
+TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
+    k4tool::MainWindow& window = Open();
+    k4tool::LinkStatusBar& status = window.linkStatus();
+    EXPECT_TRUE(Eventually([&] { return status.IdentityText() == "RM-K4 K4-0000001"; }))
+        << status.IdentityText().toStdString();
+    EXPECT_EQ(status.PortText(), "COM1");
+    EXPECT_EQ(status.LinkText(), "On-line");
+    // k4tool's own reads are listed as such, their events under them.
+    EXPECT_TRUE(window.eventList().Lines().contains(
+        "k4tool's status bar: COM1 On-line, Not Synchronized, RM-K4 K4-0000001"))
+        << window.eventList().Lines().join('\n').toStdString();
+    EXPECT_EQ(status.SyncText(), "Not Synchronized");
+    bool aboutShowsId = false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowTitle() != "About") continue;
+        for (const QLineEdit* field : widget->findChildren<QLineEdit*>())
+            aboutShowsId = aboutShowsId || field->text() == "K4-0000001";
+    }
+    EXPECT_TRUE(aboutShowsId);
+
+    Call("ReadAllFromCamera", {});
+    EXPECT_TRUE(Eventually([&] { return status.SyncText() == "Synchronized"; }))
+        << status.SyncText().toStdString();
+    Call("BlackLevel", {"256"}, true);
+    EXPECT_TRUE(status.FailureText().contains("Invalid input parameter"))
+        << status.FailureText().toStdString();
+
+    camera_->InjectFault("SH?", k4sim::Fault::Silent(), 1);
+    Call("GetIsOnline", {});
+    EXPECT_TRUE(Eventually([&] { return status.LinkText() == "Off-line"; }))
+        << status.LinkText().toStdString();
+    EXPECT_EQ(status.SyncText(), "Not Synchronized");
+    EXPECT_EQ(status.IdentityText(), "");
+    // The camera back on the same port: its identity is read again.
+    camera_->UpdateModel([](k4sim::CameraModel& model) {
+        model.SetIdentity({.firmwareVersion = 131, .cameraId = "K4-0000002", .modelName = "RM-K4"});
+    });
+    Call("ComPort", {"1"}, true);
+    EXPECT_TRUE(Eventually([&] { return status.IdentityText() == "RM-K4 K4-0000002"; }))
+        << status.IdentityText().toStdString();
+}
+
+// A click of the operator's that talks to the camera runs under the wait cursor, which
+// goes once the step has returned: on the call panel, and in a tool window (Black
+// Level's up arrow).
+TEST_F(K4toolWindow, AnOperatorsStepRunsUnderTheWaitCursor) {
+    class CursorDuringEvents final : public automation::EventSink {
+    public:
+        void OnEvent(automation::DispId) override {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes.push_back(cursor ? cursor->shape() : Qt::ArrowCursor);
+        }
+        std::vector<Qt::CursorShape> shapes;
+    };
+    const ControlProfileFile profile;
+    ASSERT_TRUE(WritePrivateProfileString("Shutter", "Is Visible", "1", profile));
+    k4tool::MainWindow& window = Open();
+    ASSERT_TRUE(Eventually([] { return ToolWindowCount(true) == 1; }));
+    window.callPanel().SelectMember("BlackLevel");
+    window.callPanel().ArgumentField(0)->setText("90");
+    QWidget* upDown = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (IsToolWindow(top) && top->isVisible()) upDown = top->findChild<QWidget*>("id1122");
+    }
+    ASSERT_NE(upDown, nullptr);
+    struct Click {
+        const char* what;
+        QWidget* widget;
+        QPoint at;
+    };
+    QWidget* put = window.callPanel().findChild<QPushButton*>("put");
+    const Click clicks[] = {
+        {"Put", put, put->rect().center()},
+        {"Black Level's up arrow", upDown, QPoint(upDown->width() / 2, upDown->height() / 4)},
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.what);
+        CursorDuringEvents sink;
+        const auto cookie = window.control()->Connect(sink, automation::StockEvents::kIncluded);
+        QTest::mouseClick(click.widget, Qt::LeftButton, {}, click.at);
+        window.control()->Disconnect(cookie);
+        ASSERT_FALSE(sink.shapes.empty());
+        for (const Qt::CursorShape shape : sink.shapes)
+            EXPECT_EQ(shape, Qt::WaitCursor);
+        QApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
+}
+
+// A profile that cannot be written (here a directory in its place) is told once: in the
+// status bar and on standard error, with its path.
+TEST_F(K4toolWindow, AProfileThatCannotBeWrittenIsTold) {
+    const ControlProfileFile profile;
+    std::filesystem::create_directories(profile.path());
+    testing::internal::CaptureStderr();
+    k4tool::MainWindow& window = Open();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string path = profile.path().string();
+    EXPECT_NE(err.find("k4tool: The profile " + path + " cannot be written"), std::string::npos)
+        << err;
+    EXPECT_TRUE(window.linkStatus().FailureText().contains(QString::fromStdString(path)));
 }
 
 TEST_F(K4toolWindow, HelpOpensTheManualsContentsThroughTheDesktop) {
@@ -244,6 +466,108 @@ TEST_F(K4toolWindow, CallPanelPassesFileNamesAsTheirBytesAndCameraTextsAsLatin1)
     Call("WriteAllToFile", {folder + QString::fromUtf8("/caf\u00e9.cam")});
     EXPECT_TRUE(std::filesystem::is_regular_file(environment_.root() / "caf\xC3\xA9.cam"))
         << "the name's UTF-8 bytes, as every other program writes them";
+}
+
+}  // namespace
+
+namespace {
+
+// The Wire panel on a trace file of k4tool's own (named before the control opens COM1):
+// the lines of a call, a typed query and set through the same exchange, refusals of
+// lines that are no command, pause and save.
+TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
+    const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
+    ASSERT_NE(trace, nullptr);
+    ASSERT_TRUE(trace->isOwn());
+    window_ = std::make_unique<k4tool::MainWindow>(
+        [this](automation::PromptService& prompts) {
+            return xvekk4::CreateControlWithWindows(prompts, desktop_);
+        },
+        prompts_, desktop_, trace.get());
+    window_->show();
+    QApplication::processEvents();
+    k4tool::WirePanel& wire = window_->wirePanel();
+    const auto shows = [&wire](const QString& part) {
+        wire.ReadTrace();
+        return wire.Entries().filter(part).size();
+    };
+    Call("BlackLevel", {"90"}, true);
+    EXPECT_TRUE(Eventually([&] { return shows(" COM1 send SU=90\\r\\n") >= 1; }));
+    EXPECT_GE(shows(" COM1 recv COMPLETE\\r\\n"), 1);
+
+    struct Case {
+        QString typed;
+        QString outcome;
+    };
+    const Case cases[] = {
+        {"su=77", "su=77  \u2192  COMPLETE"},
+        {"SU?", "SU?  \u2192  77"},
+        {"ID?", "ID?  \u2192  K4-0000001"},
+        {"XX?", "Not sent: the camera has no command XX"},
+        {"VN=3", "Not sent: VN cannot be set"},
+        {"SU=abc", "Not sent: SU takes a whole number"},
+        {"SU", "Not sent: not a command line: type XX? or XX=value, e.g. SH? or SU=100"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        wire.commandField().setText(c.typed);
+        QTest::keyClick(&wire.commandField(), Qt::Key_Return);
+        EXPECT_EQ(wire.OutcomeText(), c.outcome);
+    }
+    EXPECT_EQ(shows(" COM1 send SU=77\\r\\n"), 1);
+    EXPECT_EQ(shows(" COM1 send SU?\\r\\n"), 1);
+    const qsizetype queries = shows(" COM1 send SH?\\r\\n");
+    // The control learns of the typed set only at its next read.
+    EXPECT_EQ(window_->control()->Invoke("BlackLevel", automation::InvokeKind::kPropertyGet).ToI4(),
+              90);
+
+    QTest::mouseClick(wire.findChild<QPushButton*>("wirePause"), Qt::LeftButton);
+    const qsizetype before = wire.Entries().size();
+    wire.commandField().setText("SH?");
+    wire.SendTypedLine();
+    EXPECT_EQ(wire.Entries().size(), before);
+    QTest::mouseClick(wire.findChild<QPushButton*>("wirePause"), Qt::LeftButton);
+    EXPECT_EQ(shows(" COM1 send SH?\\r\\n"), queries + 1);
+
+    const std::filesystem::path saved = environment_.root() / "wire.txt";
+    ASSERT_TRUE(wire.SaveTo(saved));
+    EXPECT_EQ(QString::fromStdString(k4test::ReadBytes(saved)).split('\n', Qt::SkipEmptyParts),
+              wire.Entries());
+    window_.reset();
+    unsetenv("VEKK4_TRACE");
+}
+
+}  // namespace
+
+namespace {
+
+// A trace the user named with VEKK4_TRACE: the panel shows this run's entries from it
+// and leaves the file whole, the entries of earlier runs included.
+TEST_F(K4toolWindow, TheWirePanelReadsTheUsersTraceWithoutEmptyingIt) {
+    const std::filesystem::path path = environment_.root() / "user.trace";
+    const std::string earlier = "1.000 COM1 send SH?\\r\\n\n";
+    k4test::WriteBytes(path, earlier);
+    setenv("VEKK4_TRACE", path.c_str(), 1);
+    const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
+    ASSERT_NE(trace, nullptr);
+    EXPECT_FALSE(trace->isOwn());
+    window_ = std::make_unique<k4tool::MainWindow>(
+        [this](automation::PromptService& prompts) {
+            return xvekk4::CreateControlWithWindows(prompts, desktop_);
+        },
+        prompts_, desktop_, trace.get());
+    window_->show();
+    k4tool::WirePanel& wire = window_->wirePanel();
+    wire.commandField().setText("SU?");
+    wire.SendTypedLine();
+    const QStringList entries = wire.Entries();
+    EXPECT_FALSE(entries.contains(QString::fromStdString(earlier).trimmed()));
+    EXPECT_EQ(entries.filter(" COM1 send SU?\\r\\n").size(), 1);
+    const std::string file = k4test::ReadBytes(path);
+    EXPECT_TRUE(file.starts_with(earlier));
+    EXPECT_NE(file.find(" COM1 send SU?\\r\\n"), std::string::npos);
+    window_.reset();
+    unsetenv("VEKK4_TRACE");
 }
 
 }  // namespace

@@ -331,7 +331,10 @@ TEST(K4ctlCommandLine, TakesOptionsAndCallsOrRefusesWithStatus2) {
         {{"-"}, true, ExitStatus::kSuccess},
         {{"--describe"}, true, ExitStatus::kSuccess},
         {{"--version"}, false, ExitStatus::kSuccess},
+        {{"-V"}, false, ExitStatus::kSuccess},
         {{"--help"}, false, ExitStatus::kSuccess},
+        {{"-h"}, false, ExitStatus::kSuccess},
+        {{"--trace"}, false, ExitStatus::kUsageError},
         {{}, false, ExitStatus::kUsageError},
         {{"--json"}, false, ExitStatus::kUsageError},
         {{"-", "Level"}, false, ExitStatus::kUsageError},
@@ -356,6 +359,28 @@ TEST(K4ctlCommandLine, TakesOptionsAndCallsOrRefusesWithStatus2) {
             EXPECT_NE(err.str().find("k4ctl: "), std::string::npos);
         }
     }
+}
+
+TEST(K4ctlCommandLine, NamesAnUnknownOptionAndOffersWindowsOnlyWhereBuilt) {
+    std::string program = "k4ctl";
+    std::string bogus = "--bogus";
+    std::string windows = "--windows";
+    std::string call = "Level";
+    std::array<char*, 3> argv{program.data(), bogus.data(), call.data()};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(k4ctl::ParseCommandLine(argv, out, err).exitStatus, ExitStatus::kUsageError);
+    EXPECT_EQ(err.str(),
+              "k4ctl: unknown option '--bogus'\nTry 'k4ctl --help' for more information.\n");
+
+    argv[1] = windows.data();
+    const k4ctl::CommandLine offered = k4ctl::ParseCommandLine(argv, out, err);
+    ASSERT_TRUE(offered.options);
+    EXPECT_TRUE(offered.options->windows);
+    err.str("");
+    const k4ctl::CommandLine notOffered = k4ctl::ParseCommandLine(argv, out, err, {}, false);
+    EXPECT_FALSE(notOffered.options);
+    EXPECT_NE(err.str().find("unknown option '--windows'"), std::string::npos) << err.str();
 }
 
 TEST(K4ctlCommandLine, KeepsTheBytesOfACall) {

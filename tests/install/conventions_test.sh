@@ -22,7 +22,7 @@ check_program() {  # path: prints one line per broken convention
         "$path" "$option" > "$scratch/out" 2> "$scratch/err"
         status=$?
         [ "$status" -eq 0 ] || echo "$option exits $status"
-        head -n1 "$scratch/out" | grep -q '^Usage: ' || echo "$option prints no 'Usage: ' line"
+        grep -q '^Usage: ' "$scratch/out" || echo "$option prints no 'Usage: ' line"
         grep -q XDG_RUNTIME_DIR "$scratch/err" && echo "$option warns: $(head -n1 "$scratch/err")"
     done
     for option in --version -V; do

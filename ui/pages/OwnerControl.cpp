@@ -6,6 +6,7 @@
 
 #include "platform/automation/AutomationError.h"
 #include "platform/file/FileError.h"
+#include "platform/profile/PrivateProfile.h"
 
 namespace ui {
 
@@ -35,10 +36,14 @@ Variant OwnerControl::Get(automation::DispId property) const {
 }
 
 void OwnerControl::Put(automation::DispId property, Variant value) const {
+    // The profile entries that the call writes follow its exchange with the camera, in
+    // one replacement, so that the operator's step reaches the wire first.
+    const platform::profile::ProfileWriteBatch profileWrites;
     control_->Invoke(property, InvokeKind::kPropertyPut, {Argument(std::move(value))});
 }
 
 Variant OwnerControl::Call(automation::DispId method, const std::vector<Argument>& args) const {
+    const platform::profile::ProfileWriteBatch profileWrites;  // as for Put
     return control_->Invoke(method, InvokeKind::kMethod, args);
 }
 

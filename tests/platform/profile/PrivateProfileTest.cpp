@@ -341,6 +341,32 @@ TEST_F(PrivateProfileTest, WriteBatchKeepsTheProfilesWritesUntilItEnds) {
               "[Main]\r\nTopLeftX=20\r\nTopLeftY=30\r\n[Shutter]\r\nBlack Level=150\r\n");
 }
 
+// A write of what the file holds already is not made: same file, same time stamp, no
+// lock file beside it, alone or at the end of a batch. A changed value still is.
+TEST_F(PrivateProfileTest, WritingTheValuesTheFileHoldsChangesNothingOnDisk) {
+    const ControlProfileFile profile;
+    const std::string text = "[Main]\r\nTopLeftX=7\r\n[Shutter]\r\nblack level = 150\r\n";
+    k4test::WriteBytes(Profile(), text);
+    const auto before = k4test::EntriesOf(environment_.configDir());
+    struct stat original {};
+    ASSERT_EQ(stat(Profile().c_str(), &original), 0);
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "7", profile));
+    ASSERT_TRUE(platform::profile::WriteProfileInt("Shutter", "Black Level", 150));
+    {
+        const platform::profile::ProfileWriteBatch batch;
+        ASSERT_TRUE(WritePrivateProfileString("main", "topleftx", "7", profile));
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(Profile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, original.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_nsec, original.st_mtim.tv_nsec);
+    EXPECT_EQ(k4test::EntriesOf(environment_.configDir()), before);
+    EXPECT_EQ(k4test::ReadBytes(Profile()), text);
+
+    ASSERT_TRUE(WritePrivateProfileString("Main", "TopLeftX", "8", profile));
+    EXPECT_EQ(GetPrivateProfileInt("Main", "TopLeftX", 0, profile), 8);
+}
+
 TEST_F(PrivateProfileTest, OnlyTheProfileGetsItsDirectoryCreated) {
     const fs::path config = In("fresh/config");
     setenv("XDG_CONFIG_HOME", config.c_str(), 1);  // the environment guard restores it
