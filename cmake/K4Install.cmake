@@ -22,6 +22,8 @@ target_include_directories(XVekK4 INTERFACE $<INSTALL_INTERFACE:${K4_XVEKK4_INCL
 install(TARGETS VekK4Comm EXPORT VekK4CommTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
 install(TARGETS XVekK4 EXPORT XVekK4Targets LIBRARY DESTINATION ${K4_MODULE_DIR} COMPONENT runtime)
+# The control's windows, which the module loads from beside itself.
+install(TARGETS XVekK4Ui LIBRARY DESTINATION ${K4_MODULE_DIR} COMPONENT runtime)
 install(FILES comm/VekK4Comm.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(FILES module/XVekK4Module.h module/ClassFactory.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/module
         COMPONENT development)

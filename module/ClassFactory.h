@@ -87,6 +87,12 @@ automation::HResult DllCanUnloadNow();
 // The module's version information; never null.
 const XVekK4VersionInfo* XVekK4GetVersionInfo();
 
+// The version of the interface the module was built with (its installed headers: this
+// one, XVekK4Module.h and the automation binding's), as 32 hexadecimal digits; never
+// null. A host compares it with its own before it uses anything else of the module:
+// a module built from other headers lays out its objects otherwise.
+const char* XVekK4GetInterfaceVersion();
+
 }  // extern "C"
 
 namespace xvekk4 {
@@ -97,5 +103,6 @@ using DllGetClassObjectFunction = automation::HResult (*)(const automation::Guid
                                                           const automation::Guid*, void**);
 using DllCanUnloadNowFunction = automation::HResult (*)();
 using GetVersionInfoFunction = const XVekK4VersionInfo* (*)();
+using GetInterfaceVersionFunction = const char* (*)();
 
 }  // namespace xvekk4

@@ -20,15 +20,6 @@ using platform::registry::ClassKey;
 using platform::registry::RegistryFile;
 using platform::registry::RegistryTree;
 
-constexpr ModuleClass kModuleClasses[] = {
-    {kClsidXVekK4, ClassKind::kControl, kControlProgId, true,
-     resources::StringId::kControlTypeName},
-    {kClsidOlePropPage1, ClassKind::kPropertyPage, "XVEKK4.OlePropPage1.1", false,
-     resources::StringId::kPropertyPageTypeName},
-    {kClsidOlePropPage2, ClassKind::kPropertyPage, "XVekCam.COlePropPage2", false,
-     resources::StringId::kSecondPropertyPageTypeName},
-};
-
 // The type library's flags as the registry gives them: 2 for a control library.
 constexpr int kLibFlagControl = 2;
 
@@ -81,10 +72,6 @@ HResult RunStep(const RegistryFile& registry, HResult failure,
 
 }  // namespace
 
-std::span<const ModuleClass> ModuleClasses() noexcept {
-    return kModuleClasses;
-}
-
 void EnterTypeLibrary(RegistryTree& tree, const automation::TypeLibraryDescription& library,
                       const std::filesystem::path& module) {
     const std::string libid = FormatGuid(library.uuid);
@@ -108,12 +95,12 @@ void RemoveTypeLibrary(RegistryTree& tree, const automation::TypeLibraryDescript
 
 void EnterClasses(RegistryTree& tree, const automation::TypeLibraryDescription& library,
                   const std::filesystem::path& module) {
-    for (const ModuleClass& moduleClass : kModuleClasses)
+    for (const ModuleClass& moduleClass : ModuleClasses())
         EnterClass(tree, moduleClass, library, module.string());
 }
 
 void RemoveClasses(RegistryTree& tree) {
-    for (const ModuleClass& moduleClass : kModuleClasses) {
+    for (const ModuleClass& moduleClass : ModuleClasses()) {
         tree.RemoveTree(ClassKey(FormatGuid(moduleClass.clsid)));
         if (moduleClass.registersProgId)
             tree.RemoveTree(platform::registry::ProgIdKey(moduleClass.progId));

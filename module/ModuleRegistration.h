@@ -9,6 +9,7 @@
 #include <span>
 #include <string_view>
 
+#include "module/ModuleClasses.h"
 #include "platform/automation/Guid.h"
 #include "platform/automation/Status.h"
 #include "platform/automation/TypeLibrary.h"
@@ -17,25 +18,10 @@
 
 namespace xvekk4 {
 
-enum class ClassKind : std::uint8_t { kControl, kPropertyPage };
-
-// One class of the module with its factory.
-struct ModuleClass {
-    automation::Guid clsid;
-    ClassKind kind;
-    std::string_view progId;  // the factory's ProgID
-    bool registersProgId;     // only the control's ProgID goes into the registry
-    resources::StringId typeName;
-};
-
-// The control, then the two property pages.
-std::span<const ModuleClass> ModuleClasses() noexcept;
-
 // The control's registration values: recompose on resize, can't link inside, inside
 // out, activate when visible, set client site first.
 inline constexpr std::uint32_t kControlMiscStatus = 0x20191;
 inline constexpr int kToolboxBitmapId = 1;
-inline constexpr std::string_view kThreadingModel = "Apartment";
 
 // The entries of the type library and its two interfaces, with `module` as its file.
 // Throws std::invalid_argument for a module path that the registry cannot hold.

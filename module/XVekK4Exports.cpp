@@ -11,6 +11,7 @@
 #include "control/CXVekCamCtrl.h"
 #include "control/XVekK4Guids.h"
 #include "module/ClassFactory.h"
+#include "module/ModuleInterfaceVersion.h"
 #include "module/ModuleRegistration.h"
 #include "module/ModuleUserInterface.h"
 #include "resources/VersionInfo.h"
@@ -77,11 +78,9 @@ Factory controlFactory(ClassKind::kControl);
 Factory propertyPageFactory(ClassKind::kPropertyPage);
 
 ClassFactory* FindFactory(const Guid& clsid) {
-    for (const ModuleClass& moduleClass : ModuleClasses()) {
-        if (moduleClass.clsid != clsid) continue;
-        return moduleClass.kind == ClassKind::kControl ? &controlFactory : &propertyPageFactory;
-    }
-    return nullptr;
+    const ModuleClass* moduleClass = FindModuleClass(clsid);
+    if (!moduleClass) return nullptr;
+    return moduleClass->kind == ClassKind::kControl ? &controlFactory : &propertyPageFactory;
 }
 
 // Any object of the module serves to find the module's file.
@@ -160,6 +159,10 @@ __attribute__((visibility("default"))) automation::HResult DllCanUnloadNow() {
 
 __attribute__((visibility("default"))) const XVekK4VersionInfo* XVekK4GetVersionInfo() {
     return &xvekk4::kVersionInfo;
+}
+
+__attribute__((visibility("default"))) const char* XVekK4GetInterfaceVersion() {
+    return xvekk4::kModuleInterfaceVersion;
 }
 
 }  // extern "C"

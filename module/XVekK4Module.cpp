@@ -1,26 +1,10 @@
 #include "module/XVekK4Module.h"
 
-#include "module/ModuleUserInterface.h"
-
 #include "control/CXVekCamCtrl.h"
-#include "ui/CToolWindowPage.h"
-#include "ui/CXVekCamCtrlWindow.h"
-#include "ui/ControlUserInterface.h"
-#include "ui/pages/about/CAboutPage.h"
-#include "ui/pages/camera_control/CCameraControlPage.h"
-#include "ui/pages/communication/CCommunicationPage.h"
+#include "module/ModuleUserInterface.h"
+#include "module/UserInterfacePart.h"
 
 namespace xvekk4 {
-namespace {
-
-// The pages of the tool windows; a window without its page here gets the bare page.
-ui::PageFactory ModulePages() {
-    return {.cameraControl = ui::MakeCameraControlPage,
-            .communication = ui::MakeCommunicationPage,
-            .about = ui::MakeAboutPage};
-}
-
-}  // namespace
 
 std::unique_ptr<automation::ControlBase> CreateControl(automation::PromptService& prompts) {
     return std::make_unique<CXVekCamCtrl>(prompts);
@@ -28,8 +12,7 @@ std::unique_ptr<automation::ControlBase> CreateControl(automation::PromptService
 
 void AttachUserInterface(CXVekCamCtrl& control, automation::PromptService& prompts,
                          automation::DesktopService& desktop) {
-    control.AttachWindows(
-        std::make_unique<ui::ControlUserInterface>(control, prompts, desktop, ModulePages()));
+    LoadUserInterfacePart().attach(control, prompts, desktop);
 }
 
 std::unique_ptr<automation::ControlBase> CreateControlWithWindows(
@@ -40,10 +23,14 @@ std::unique_ptr<automation::ControlBase> CreateControlWithWindows(
 }
 
 QWidget* CreateControlWindow(automation::ControlBase& control, QWidget* parent) {
+    // A control without its user interface has no window, and loads no windows.
     auto* camera = dynamic_cast<CXVekCamCtrl*>(&control);
-    auto* windows = camera ? dynamic_cast<ui::ControlUserInterface*>(camera->windows()) : nullptr;
-    if (!windows) return nullptr;
-    return new ui::CXVekCamCtrlWindow(*camera, *windows, parent);
+    if (!camera || !camera->windows()) return nullptr;
+    return LoadUserInterfacePart().createControlWindow(*camera, parent);
+}
+
+QCoreApplication* CreateWindowApplication(int& argc, char** argv) {
+    return LoadUserInterfacePart().createApplication(argc, argv);
 }
 
 }  // namespace xvekk4

@@ -10,6 +10,10 @@
 //   Communication page connects on the profile's "ComPort"); CreateControlWindow
 //   then gives it its window inside the host's form, which shows the tool windows
 //   whose "Is Visible" was set.
+//
+// The control's windows are a part of the module of their own, loaded the first time a
+// host asks for them: a host that creates only windowless controls loads no Qt Widgets
+// or Gui. Those that ask and cannot get them get std::runtime_error.
 #pragma once
 
 #include <memory>
@@ -18,6 +22,7 @@
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/PromptService.h"
 
+class QCoreApplication;
 class QWidget;
 
 namespace xvekk4 {
@@ -39,5 +44,9 @@ std::unique_ptr<automation::ControlBase> CreateControlWithWindows(
 // first time. Deleting the window is the window's destruction; the host deletes it
 // before or after the control. Null for a control without user interface.
 QWidget* CreateControlWindow(automation::ControlBase& control, QWidget* parent);
+
+// The Qt Widgets application that a host of controls with windows runs, for the
+// calling thread; the caller owns it. For hosts that link only Qt Core.
+QCoreApplication* CreateWindowApplication(int& argc, char** argv);
 
 }  // namespace xvekk4

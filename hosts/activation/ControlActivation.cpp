@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "control/XVekK4Guids.h"
+#include "module/ModuleInterfaceVersion.h"
 #include "platform/automation/Guid.h"
 #include "platform/automation/Status.h"
 #include "platform/file/FileError.h"
@@ -47,6 +48,21 @@ Function FindEntry(void* handle, const char* name) {
     return reinterpret_cast<Function>(dlsym(handle, name));
 }
 
+// A module built from other headers lays out its class factory and controls otherwise:
+// nothing of it is called before this check.
+void CheckInterfaceVersion(void* handle, const std::filesystem::path& path) {
+    const auto version =
+        FindEntry<xvekk4::GetInterfaceVersionFunction>(handle, "XVekK4GetInterfaceVersion");
+    const char* moduleVersion = version ? version() : nullptr;
+    if (moduleVersion && std::string_view(moduleVersion) == xvekk4::kModuleInterfaceVersion) return;
+    throw ActivationError("the registered module " + Quoted(path.string()) +
+                          " was built from other headers " +
+                          (moduleVersion ? "(interface " + std::string(moduleVersion) + ")"
+                                         : std::string("(it gives no interface version)")) +
+                          " than this program (interface " + xvekk4::kModuleInterfaceVersion +
+                          "): register the module of this installation");
+}
+
 // Loads a registered module for good: the objects it makes may live until the end.
 ModuleEntries LoadModule(const std::filesystem::path& path) {
     // A relative path would load whatever the working directory or the library search
@@ -75,6 +91,7 @@ ModuleEntries LoadModule(const std::filesystem::path& path) {
     if (!entries.getClassObject)
         throw ActivationError("the registered module " + Quoted(path.string()) +
                               " has no DllGetClassObject: it is not a control module");
+    CheckInterfaceVersion(handle, path);
     return entries;
 }
 

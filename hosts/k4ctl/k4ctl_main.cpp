@@ -1,13 +1,17 @@
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <string_view>
 
-#include <QApplication>
+#include <QCoreApplication>
 
 #include "control/XVekK4Guids.h"
 #include "hosts/activation/ControlActivation.h"
 #include "hosts/k4ctl/Display.h"
+#include "hosts/k4ctl/ExitStatus.h"
 #include "hosts/k4ctl/Program.h"
+#include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
 
 namespace {
@@ -27,18 +31,32 @@ std::unique_ptr<automation::ControlBase> CreateByProgId(automation::PromptServic
         xvekk4::kControlProgId, {.prompts = prompts, .desktop = desktop}, "k4ctl", std::cerr);
 }
 
-// The Qt Widgets application of the control's windows, on the offscreen platform when
-// there is no display.
+// The Qt Widgets application that the control's windows bring, on the offscreen
+// platform when there is no display. k4ctl itself links only Qt Core.
 class QtWindowApplication final : public k4ctl::WindowApplication {
 public:
-    QtWindowApplication(int& argc, char** argv) : application_(argc, argv) {
+    explicit QtWindowApplication(std::unique_ptr<QCoreApplication> application)
+        : application_(std::move(application)) {
         QCoreApplication::setApplicationName("k4ctl");
     }
     void ProcessEvents() override { QCoreApplication::processEvents(); }
 
 private:
-    QApplication application_;
+    std::unique_ptr<QCoreApplication> application_;
 };
+
+// Without the control's windows there is no control with windows to create: the
+// documented status of that.
+std::unique_ptr<k4ctl::WindowApplication> CreateWindowApplication(int& argc, char** argv) {
+    k4ctl::UseOffscreenWithoutDisplay();
+    try {
+        return std::make_unique<QtWindowApplication>(
+            std::unique_ptr<QCoreApplication>(xvekk4::CreateWindowApplication(argc, argv)));
+    } catch (const std::exception& error) {
+        std::cerr << "k4ctl: " << error.what() << '\n' << std::flush;
+        std::exit(static_cast<int>(k4ctl::ExitStatus::kNoControl));
+    }
+}
 
 }  // namespace
 
@@ -52,10 +70,9 @@ int main(int argc, char** argv) {
              [&desktop](automation::PromptService& prompts) {
                  return CreateByProgId(prompts, &desktop);
              },
-         .windowApplication = [](int& count,
-                                 char** arguments) -> std::unique_ptr<k4ctl::WindowApplication> {
-             k4ctl::UseOffscreenWithoutDisplay();
-             return std::make_unique<QtWindowApplication>(count, arguments);
-         }},
+         .windowApplication =
+             [](int& count, char** arguments) {
+                 return CreateWindowApplication(count, arguments);
+             }},
         [] { return k4host::DescribeServingModule(xvekk4::kControlProgId); });
 }

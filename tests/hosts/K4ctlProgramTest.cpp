@@ -13,6 +13,7 @@
 #include "platform/profile/PrivateProfile.h"
 #include "tests/hosts/ChildProcess.h"
 #include "tests/hosts/EndToEnd.h"
+#include "tests/support/FileHelpers.h"
 
 namespace {
 
@@ -70,6 +71,40 @@ TEST_F(K4ctlProgram, WindowsCreatesTheFullControlAsTheProfileHasIt) {
     // Each page wrote back the flag it read.
     EXPECT_EQ(GetPrivateProfileString("Shutter", "Is Visible", "none", profile), "0");
     EXPECT_EQ(GetPrivateProfileString("About", "Is Visible", "none", profile), "1");
+}
+
+// The shared objects that the dynamic loader opened for one k4ctl run, as its file
+// trace (LD_DEBUG=files) tells them.
+std::string LoadedObjectsOfK4ctl(const std::vector<std::string>& arguments,
+                                 const std::filesystem::path& traceDir) {
+    std::filesystem::remove_all(traceDir);
+    std::filesystem::create_directories(traceDir);
+    setenv("LD_DEBUG", "files", 1);
+    setenv("LD_DEBUG_OUTPUT", (traceDir / "ld").c_str(), 1);
+    const K4ctlRun run = RunK4ctlJson(arguments);
+    unsetenv("LD_DEBUG");
+    unsetenv("LD_DEBUG_OUTPUT");
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    std::string trace;
+    for (const auto& entry : std::filesystem::directory_iterator(traceDir))
+        trace += k4test::ReadBytes(entry.path());
+    return trace;
+}
+
+// The control's windows come with their own part of the module: a run without them
+// loads neither that part nor Qt Widgets or Gui.
+TEST_F(K4ctlProgram, LoadsQtWidgetsOnlyForTheControlWithWindows) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        unsetenv(name);
+    const std::filesystem::path traceDir = environment_.root() / "loader";
+    const std::string windowless = LoadedObjectsOfK4ctl({"ComPort=1", "BlackLevel"}, traceDir);
+    ASSERT_THAT(windowless, testing::HasSubstr("libXVekK4.so"));
+    for (const char* object : {"libQt6Widgets", "libQt6Gui", "libXVekK4Ui"})
+        EXPECT_THAT(windowless, testing::Not(testing::HasSubstr(object)));
+
+    const std::string withWindows = LoadedObjectsOfK4ctl({"--windows", "ShowAboutWnd"}, traceDir);
+    for (const char* object : {"libQt6Widgets", "libXVekK4Ui"})
+        EXPECT_THAT(withWindows, testing::HasSubstr(object));
 }
 
 // Runs k4ctl --json with `arguments` through the shell: `before` runs first in the

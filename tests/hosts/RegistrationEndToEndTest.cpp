@@ -105,6 +105,35 @@ TEST_F(Registration, ADamagedRegistryIsReportedAndNoControlIsCreated) {
         << run.err;
 }
 
+// A registered module built from other headers is refused with a message, before its
+// class factory is touched (the test modules abort when it is).
+TEST_F(Registration, AModuleBuiltFromOtherHeadersIsRefusedBeforeItIsUsed) {
+    ASSERT_EQ(K4regsvr({"-s", XVEKK4_MODULE}).exitStatus, 0);
+    const struct {
+        const char* module;
+        const char* says;
+    } kCases[] = {
+        {OTHER_HEADERS_MODULE, "(interface 00000000000000000000000000000000)"},
+        {UNVERSIONED_MODULE, "(it gives no interface version)"},
+    };
+    for (const auto& test : kCases) {
+        SCOPED_TRACE(test.module);
+        platform::registry::RegistryFile(registry_).Update(
+            [&](platform::registry::RegistryTree& tree) {
+                const std::string clsid =
+                    *platform::registry::FindClassOfProgId(tree, "XVEKK4.XVekK4Ctrl.1");
+                tree.Set(platform::registry::ClassKey(clsid, platform::registry::kInprocServer),
+                         test.module);
+            });
+        const K4ctlRun run = RunK4ctlJson({"BlackLevel"});
+        EXPECT_EQ(run.exitStatus, 3) << run.err;
+        const std::string expected = "the registered module \"" + std::string(test.module) +
+                                     "\" was built from other headers " + test.says;
+        EXPECT_NE(run.err.find(expected), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("register the module of this installation"), std::string::npos);
+    }
+}
+
 struct ToolCase {
     const char* what;
     std::vector<std::string> arguments;

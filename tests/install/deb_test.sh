@@ -43,7 +43,8 @@ expect_files libvekk4comm-dev usr/include/VekK4Comm.h "$lib/libVekK4Comm.so" \
     "$lib/pkgconfig/vekk4comm.pc" "$lib/cmake/VekK4/VekK4Config.cmake" \
     "$lib/cmake/VekK4/VekK4CommTargets.cmake"
 expect_files vekk4 usr/bin/k4ctl usr/bin/k4sim usr/bin/k4tool usr/bin/k4ports usr/bin/k4regsvr \
-    "$lib/vekk4/libXVekK4.so" "$lib/cmake/VekK4/XVekK4Targets.cmake" \
+    "$lib/vekk4/libXVekK4.so" "$lib/vekk4/libXVekK4Ui.so" \
+    "$lib/cmake/VekK4/XVekK4Targets.cmake" \
     usr/include/XVekK4/module/XVekK4Module.h usr/share/man/man1/k4ctl.1.gz \
     usr/share/bash-completion/completions/k4ctl usr/share/doc/vekk4/manual/index.html \
     usr/share/applications/com.example.vekk4.k4tool.desktop
@@ -89,7 +90,7 @@ for package in libvekk4comm1 libvekk4comm-dev vekk4 python3-xvekk4; do
 done
 # Hardening: every binary binds now, has a read-only relocation table and calls the
 # fortified functions of the C library (the checked _chk variants).
-for binary in "$root"/usr/bin/* "$root/$lib"/libVekK4Comm.so.1 "$root/$lib/vekk4/libXVekK4.so" \
+for binary in "$root"/usr/bin/* "$root/$lib"/libVekK4Comm.so.1 "$root/$lib"/vekk4/*.so \
               "$root"/usr/lib/python3/dist-packages/xvekk4/_xvekk4.*.so; do
     dynamic=$(readelf -dW "$binary")
     grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$binary does not bind now"
@@ -107,6 +108,9 @@ for _ in $(seq 50); do [ -s "$scratch/device" ] && break; sleep 0.1; done
 "$root/usr/bin/k4ctl" ComPort=1 GetModelName > "$scratch/k4ctl.out" 2>/dev/null ||
     fail "the packaged k4ctl"
 grep -q "RM-K4C" "$scratch/k4ctl.out" || fail "the packaged k4ctl: $(cat "$scratch/k4ctl.out")"
+# The control's windows, which the module loads from its own directory.
+QT_QPA_PLATFORM=offscreen "$root/usr/bin/k4ctl" --windows ShowAboutWnd > "$scratch/windows.out" \
+    2>&1 || fail "the packaged k4ctl --windows: $(cat "$scratch/windows.out")"
 PYTHONPATH=$root/usr/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 /usr/bin/python3 -c '
 import xvekk4
 with xvekk4.Control() as cam:

@@ -40,8 +40,9 @@ protected:
 TEST_F(ModuleExports, CarryPlainCNames) {
     void* module = dlopen(XVEKK4_MODULE, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(module, nullptr) << "the test links the module";
-    for (const char* name : {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject",
-                             "DllCanUnloadNow", "XVekK4GetVersionInfo"}) {
+    for (const char* name :
+         {"DllRegisterServer", "DllUnregisterServer", "DllGetClassObject", "DllCanUnloadNow",
+          "XVekK4GetVersionInfo", "XVekK4GetInterfaceVersion"}) {
         EXPECT_NE(dlsym(module, name), nullptr) << name;
     }
     dlclose(module);

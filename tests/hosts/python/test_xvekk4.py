@@ -270,6 +270,20 @@ class EventsTest(IsolatedTest):
         self.assertEqual(recorder.events, [])
 
 
+class LoadingTest(IsolatedTest):
+    def test_the_control_loads_no_qt_widgets_or_gui(self):
+        sim = self.simulator(port=1)
+        cam = self.control()
+        cam.ComPort = 1
+        cam.BlackLevel = 7
+        self.assertEqual(sim.received_lines()[-1:], [b"SU=7\r\n"])
+        with open("/proc/self/maps") as maps:
+            objects = {line.split()[-1] for line in maps if ".so" in line}
+        loaded = [name for name in objects
+                  if any(part in name for part in ("libQt6Widgets", "libQt6Gui", "libXVekK4Ui"))]
+        self.assertEqual(loaded, [])
+
+
 class SimulatorTest(IsolatedTest):
     def test_read_all_fires_the_setting_events_in_order(self):
         self.simulator(port=1, factory={"SU": 40})
