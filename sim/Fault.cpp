@@ -123,37 +123,23 @@ struct FaultKind {
     FaultRule (*make)(int number, std::string text);
 };
 
+// The range of a kind that takes no number.
+constexpr FaultValueRange kNoNumber{0, 0};
+
 FaultRule Always(Fault fault) {
     return FaultRule{"", std::move(fault), FaultRule::kUntilCleared, 0};
 }
 
 constexpr FaultKind kFaultKinds[] = {
-    {"silent",
-     ValueForm::kNone,
-     {},
-     0,
-     "silent",
-     "neither echo nor answer",
+    {"silent", ValueForm::kNone, kNoNumber, 0, "silent", "neither echo nor answer",
      [](int, std::string) { return Always(Fault::Silent()); }},
-    {"refuse",
-     ValueForm::kNone,
-     {},
-     0,
-     "refuse",
+    {"refuse", ValueForm::kNone, kNoNumber, 0, "refuse",
      "answer ERROR instead of acting on the command",
      [](int, std::string) { return Always(Fault::Refuse()); }},
-    {"malformed",
-     ValueForm::kNone,
-     {},
-     0,
-     "malformed",
+    {"malformed", ValueForm::kNone, kNoNumber, 0, "malformed",
      "answer without the \"=\" (SH5 instead of SH=5)",
      [](int, std::string) { return Always(Fault::WithoutEquals()); }},
-    {"reply",
-     ValueForm::kText,
-     {},
-     0,
-     "reply:TEXT",
+    {"reply", ValueForm::kText, kNoNumber, 0, "reply:TEXT",
      "answer TEXT, exactly, instead of acting on the command (its line end as \\r\\n)",
      [](int, std::string text) { return Always(Fault::Reply(std::move(text))); }},
     {"overlong", ValueForm::kOptionalNumber, kOverlongLengthRange, 120, "overlong[:N]",
@@ -162,12 +148,7 @@ constexpr FaultKind kFaultKinds[] = {
      [](int length, std::string) {
          return Always(Fault::OverlongLine(static_cast<std::size_t>(length)));
      }},
-    {"noise",
-     ValueForm::kText,
-     {},
-     0,
-     "noise:TEXT",
-     "send TEXT right before each answer",
+    {"noise", ValueForm::kText, kNoNumber, 0, "noise:TEXT", "send TEXT right before each answer",
      [](int, std::string text) { return Always(Fault::NoiseBefore(std::move(text))); }},
     {"echoes", ValueForm::kNumber, kEchoCountRange, 0, "echoes:N",
      "send the command line back N times before the answer",

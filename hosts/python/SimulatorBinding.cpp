@@ -151,16 +151,15 @@ CameraCommand SettingCode(const std::string& mnemonic) {
 
 class SimulatorObject {
 public:
-    SimulatorObject(int port, py::object portsDirectory, int firmware,
-                    std::optional<std::string> cameraId, std::optional<std::string> modelName,
-                    py::object userId, const std::string& echo, int delayMs, bool pace,
-                    py::object stateFile, const py::dict& factory, py::object faults) {
+    SimulatorObject(int port, py::object portsDirectory, int firmware, py::object cameraId,
+                    py::object modelName, py::object userId, const std::string& echo, int delayMs,
+                    bool pace, py::object stateFile, const py::dict& factory, py::object faults) {
         if (port < 1 || port > 255) throw py::value_error("port is 1..255");
         if (delayMs < 0) throw py::value_error("delay_ms is not negative");
         k4sim::CameraIdentity identity;
         identity.firmwareVersion = firmware;
-        if (cameraId) identity.cameraId = *cameraId;
-        if (modelName) identity.modelName = *modelName;
+        if (!cameraId.is_none()) identity.cameraId = TextFromPython(cameraId);
+        if (!modelName.is_none()) identity.modelName = TextFromPython(modelName);
         k4sim::Settings factorySettings;
         for (const auto& [mnemonic, value] : factory) {
             try {
@@ -247,9 +246,8 @@ void RegisterSimulator(py::module_& module) {
         faultHelp += "\n";
     }
     py::class_<SimulatorObject>(module, "_Simulator")
-        .def(py::init<int, py::object, int, std::optional<std::string>, std::optional<std::string>,
-                      py::object, const std::string&, int, bool, py::object, const py::dict&,
-                      py::object>(),
+        .def(py::init<int, py::object, int, py::object, py::object, py::object, const std::string&,
+                      int, bool, py::object, const py::dict&, py::object>(),
              py::kw_only(), py::arg("port") = 1, py::arg("ports_dir") = py::none(),
              py::arg("firmware") = k4sim::kIdentityFirmwareVersion,
              py::arg("camera_id") = py::none(), py::arg("model_name") = py::none(),

@@ -179,5 +179,40 @@ TEST_F(PortSearchTest, NoCameraLeavesTheLastPortRecordedAndCancelStopsBeforeAPor
                      "Status: Check COM3 ...", "NotCancelled", "Destroy"}));
 }
 
+// Prompts of a host that has a cancel of its own (Ctrl-C in a console host), asked for
+// from the check numbered `cancelAtCheck` on.
+class CancellingPrompts final : public automation::PromptService {
+public:
+    explicit CancellingPrompts(int cancelAtCheck) : cancelAtCheck_(cancelAtCheck) {}
+    void ShowMessage(std::string_view, std::string_view) override {}
+    automation::Answer AskYesNo(std::string_view, std::string_view) override {
+        return automation::Answer::kNo;
+    }
+    automation::FileDialogResult AskFileName(const automation::FileDialogRequest&) override {
+        return automation::FileDialogResult::Cancelled();
+    }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+    bool CancelRequested() override { return ++checks_ >= cancelAtCheck_; }
+
+private:
+    int cancelAtCheck_;
+    int checks_ = 0;
+};
+
+TEST_F(PortSearchTest, TheHostsOwnCancelEndsASearchWithoutProgressWindow) {
+    StartCamera(4);
+    for (const int show : {0, 1}) {
+        SCOPED_TRACE(show);
+        CancellingPrompts prompts(3);
+        xvekk4::CXVekCamCtrl control(prompts);
+        EXPECT_EQ(control.Invoke(dispid::kAutoSearchComPort, InvokeKind::kMethod,
+                                 {Argument(I2{1}), Argument(I2{16}), Argument(I2(show))}),
+                  Variant(I4{0}));
+        EXPECT_EQ(control.Invoke(dispid::kComPort, InvokeKind::kPropertyGet), Variant(I2{2}))
+            << "COM3 and COM4 are never tried";
+    }
+}
+
 }  // namespace
 }  // namespace k4test

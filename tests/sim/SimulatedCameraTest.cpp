@@ -235,8 +235,10 @@ TEST(FaultSpec, ReadsEveryKindWithItsValueAndLines) {
         EXPECT_EQ(number, c.number);
         EXPECT_EQ(rule.times, c.answer == Answer::kHangUp ? 1 : FaultRule::kUntilCleared);
     }
-    for (const char* bad : {"", "bogus", "late", "late:0", "late:x", "silent:1", "noise:\\q",
-                            "noise:\\x4", "refuse@", "overlong:0"}) {
+    for (const char* bad :
+         {"", "bogus", "late", "late:0", "late:x", "silent:1", "noise:\\q", "noise:\\x4", "refuse@",
+          "overlong:0", "overlong:4001", "overlong:2147483647", "echoes:101", "late:60001",
+          "hang-up-after:1000001"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(k4sim::ParseFaultSpec(bad), std::invalid_argument);
     }

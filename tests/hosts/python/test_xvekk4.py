@@ -337,6 +337,12 @@ class SimulatorTest(IsolatedTest):
         cam = self.control()
         cam.ComPort = 4
         self.assertEqual(cam.GetFirmwareVersion(), 130)
+        # Camera texts are Latin-1 in the simulator as in the control.
+        texts = self.simulator(port=13, camera_id="K4-\u00e9", user_id=b"\xe9")
+        other = self.control()
+        other.ComPort = 13
+        self.assertEqual((other.GetCameraID()[1], other.UserID, texts.user_id),
+                         ("K4-\u00e9", "\u00e9", "\u00e9"))
         link = sim.link_path
         sim.close()
         self.assertFalse(os.path.lexists(link))
@@ -446,7 +452,7 @@ class LifetimeTest(IsolatedTest):
         started = threading.Event()
 
         def close_while_reading():
-            started.wait()
+            started.wait(10)
             time.sleep(0.1)
             try:
                 cam.close()
