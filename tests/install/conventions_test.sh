@@ -4,12 +4,10 @@
 # (its message, then the pointer to --help, exit status 2); output that cannot be
 # written fails with the system's reason (k4ctl with 4, the others with 1). Runs each
 # program without a display or session directory, as root in a container would.
-#   conventions_test.sh VERSION PENDING PROGRAM_PATH...
-# A program named in PENDING (comma-separated) has its failures reported, not counted.
+#   conventions_test.sh VERSION PROGRAM_PATH...
 set -uo pipefail
 version=$1
-pending=",$2,"
-shift 2
+shift
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 export VEKK4_PORTS=$scratch/ports XDG_CONFIG_HOME=$scratch/config HOME=$scratch
@@ -53,11 +51,7 @@ for path in "$@"; do
     name=${path##*/}
     check_program "$path" > "$scratch/report"
     [ -s "$scratch/report" ] || { echo "$name: keeps the conventions"; continue; }
-    if [[ $pending == *",$name,"* ]]; then
-        sed "s/^/$name (pending): /" "$scratch/report"
-    else
-        sed "s/^/FAIL: $name: /" "$scratch/report" >&2
-        failures=$((failures + 1))
-    fi
+    sed "s/^/FAIL: $name: /" "$scratch/report" >&2
+    failures=$((failures + 1))
 done
 exit "$failures"
