@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix (GNUInstallDirs), the CMake package
 # VekK4 (find_package(VekK4): VekK4::VekK4Comm, VekK4::XVekK4), the pkg-config file of
-# the C library, man pages, the desktop files of k4tool, the udev rule example, and the
-# Debian package (cpack -G DEB).
+# the C library, man pages, bash completions, the desktop files of k4tool and the udev
+# rule example. The Debian packages (debian/) are made from these same rules.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -9,6 +9,9 @@ set(K4_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VekK4)
 # The manual (which k4tool finds here, relative to itself), its pictures and examples.
 set(K4_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vekk4)
 set(K4_XVEKK4_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/XVekK4)
+# The control module is private to the programs: hosts load it through its registration,
+# never by its name, so it lives in a directory of its own and has no SONAME to keep.
+set(K4_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/vekk4)
 # Debian's directory of Python modules that are not tied to one interpreter version.
 set(K4_PYTHON_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/python3/dist-packages CACHE STRING
     "Where the Python package xvekk4 is installed, relative to the prefix")
@@ -16,10 +19,11 @@ set(K4_PYTHON_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/python3/dist-packages CACHE ST
 # ---- Libraries and their public headers.
 target_include_directories(VekK4Comm INTERFACE $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 target_include_directories(XVekK4 INTERFACE $<INSTALL_INTERFACE:${K4_XVEKK4_INCLUDE_DIR}>)
-install(TARGETS VekK4Comm XVekK4 EXPORT VekK4Targets
+install(TARGETS VekK4Comm EXPORT VekK4CommTargets
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
+install(TARGETS XVekK4 EXPORT XVekK4Targets LIBRARY DESTINATION ${K4_MODULE_DIR} COMPONENT runtime)
 # The control's windows, which the module loads from beside itself.
-install(TARGETS XVekK4Ui LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+install(TARGETS XVekK4Ui LIBRARY DESTINATION ${K4_MODULE_DIR} COMPONENT runtime)
 install(FILES comm/VekK4Comm.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR} COMPONENT development)
 install(FILES module/XVekK4Module.h module/ClassFactory.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/module
         COMPONENT development)
@@ -29,7 +33,15 @@ install(FILES ${k4_automation_headers} DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/plat
 install(FILES platform/text/TextKind.h DESTINATION ${K4_XVEKK4_INCLUDE_DIR}/platform/text
         COMPONENT development)
 
-# ---- Programs: they find the libraries beside them, wherever the prefix lies.
+# ---- Programs: they find the libraries relative to themselves, wherever the prefix lies.
+# "$ORIGIN/" followed by the way from the installed directory `from` to `to`.
+function(k4_origin_path variable from to)
+    file(RELATIVE_PATH way /prefix/${from} /prefix/${to})
+    set(${variable} "$ORIGIN/${way}" PARENT_SCOPE)
+endfunction()
+k4_origin_path(k4_program_lib_path ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_LIBDIR})
+k4_origin_path(k4_program_module_path ${CMAKE_INSTALL_BINDIR} ${K4_MODULE_DIR})
+k4_origin_path(k4_module_lib_path ${K4_MODULE_DIR} ${CMAKE_INSTALL_LIBDIR})
 set(k4_programs k4ctl k4sim k4ports k4tool k4regsvr)
 # The one-line description of each program in its man page.
 set(k4ctl_summary "call the properties and methods of the RM-K4 camera control")
@@ -39,15 +51,23 @@ set(k4tool_summary "adjust RM-K4 series cameras: the operator's program")
 set(k4regsvr_summary "register or unregister the XVekK4 control module")
 foreach(program IN LISTS k4_programs)
     if(TARGET ${program})
-        set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
+        set_target_properties(${program} PROPERTIES
+            INSTALL_RPATH "${k4_program_lib_path};${k4_program_module_path}")
         install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
     endif()
 endforeach()
-set_target_properties(XVekK4 PROPERTIES INSTALL_RPATH "$ORIGIN")
+# The module finds VekK4Comm in the library directory, or beside it where both lie
+# together (a wheel of the Python package).
+set_target_properties(XVekK4 PROPERTIES INSTALL_RPATH "${k4_module_lib_path};$ORIGIN")
 
 # ---- The Python package.
 if(TARGET _xvekk4)
-    set_target_properties(_xvekk4 PROPERTIES INSTALL_RPATH "$ORIGIN/../../..")
+    # The control module where the install rules put it, and the libraries beside each
+    # other in the library directory, as a wheel holds them.
+    k4_origin_path(k4_python_module_path ${K4_PYTHON_INSTALL_DIR}/xvekk4 ${K4_MODULE_DIR})
+    k4_origin_path(k4_python_lib_path ${K4_PYTHON_INSTALL_DIR}/xvekk4 ${CMAKE_INSTALL_LIBDIR})
+    set_target_properties(_xvekk4 PROPERTIES
+        INSTALL_RPATH "${k4_python_module_path};${k4_python_lib_path}")
     install(TARGETS _xvekk4 LIBRARY DESTINATION ${K4_PYTHON_INSTALL_DIR}/xvekk4 COMPONENT runtime)
     install(FILES hosts/python/xvekk4/__init__.py DESTINATION ${K4_PYTHON_INSTALL_DIR}/xvekk4
             COMPONENT runtime)
@@ -67,7 +87,11 @@ if(TARGET _xvekk4)
 endif()
 
 # ---- CMake package and pkg-config.
-install(EXPORT VekK4Targets NAMESPACE VekK4:: DESTINATION ${K4_PACKAGE_CMAKE_DIR}
+# Two sets of targets, as the two libraries may be installed apart: VekK4Comm with its
+# header, XVekK4 with the programs.
+install(EXPORT VekK4CommTargets NAMESPACE VekK4:: DESTINATION ${K4_PACKAGE_CMAKE_DIR}
+        COMPONENT development)
+install(EXPORT XVekK4Targets NAMESPACE VekK4:: DESTINATION ${K4_PACKAGE_CMAKE_DIR}
         COMPONENT development)
 configure_package_config_file(dist/cmake/VekK4Config.cmake.in
     ${PROJECT_BINARY_DIR}/VekK4Config.cmake INSTALL_DESTINATION ${K4_PACKAGE_CMAKE_DIR})
@@ -75,17 +99,35 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/VekK4ConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/VekK4Config.cmake ${PROJECT_BINARY_DIR}/VekK4ConfigVersion.cmake
         DESTINATION ${K4_PACKAGE_CMAKE_DIR} COMPONENT development)
-# Relocatable: the prefix is found from where the file lies.
+# Relocatable: the prefix is found from where the file lies. The compiler searches the
+# system's include directory anyway, and naming it with -I would reorder it.
 file(RELATIVE_PATH K4_PKGCONFIG_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+if(CMAKE_INSTALL_FULL_INCLUDEDIR STREQUAL "/usr/include")
+    set(K4_PKGCONFIG_CFLAGS "")
+else()
+    set(K4_PKGCONFIG_CFLAGS "-I\${includedir}")
+endif()
 configure_file(dist/pkgconfig/vekk4comm.pc.in ${PROJECT_BINARY_DIR}/vekk4comm.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/vekk4comm.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
 
-# ---- Man pages, made by help2man from each program's --help and --version, so that
-# they never drift from the programs; dist/man/common.h2m adds the port directory, the
-# profile and the trace, and dist/man/<program>.h2m what else --help does not carry.
+# ---- Man pages, made by help2man from each program's --help, so that they never drift
+# from the programs; dist/man/common.h2m adds the port directory, the profile and the
+# trace, and dist/man/<program>.h2m what else --help does not carry. The pages are
+# reproducible: the programs run in an empty environment of their own (nothing of the
+# build machine's user, no display), the version line is given rather than taken from
+# --version (k4ctl's names the module's path), and the date is SOURCE_DATE_EPOCH's when
+# the build sets it. What a program says on standard error stays out of its page.
 find_program(K4_HELP2MAN help2man)
-if(K4_HELP2MAN)
+find_program(K4_ENV env)
+if(K4_HELP2MAN AND K4_ENV)
+    set(k4_man_home ${PROJECT_BINARY_DIR}/man/home)
+    set(k4_man_environment PATH=/usr/bin:/bin LC_ALL=C.UTF-8 HOME=${k4_man_home}
+        XDG_CONFIG_HOME=${k4_man_home}/config
+        VEKK4_PORTS=${k4_man_home}/ports QT_QPA_PLATFORM=offscreen)
+    if(DEFINED ENV{SOURCE_DATE_EPOCH})
+        list(APPEND k4_man_environment SOURCE_DATE_EPOCH=$ENV{SOURCE_DATE_EPOCH})
+    endif()
     foreach(program IN LISTS k4_programs)
         if(NOT TARGET ${program})
             continue()
@@ -99,10 +141,10 @@ if(K4_HELP2MAN)
             set(include_file)
         endif()
         add_custom_command(OUTPUT ${page}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-            COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-                    ${K4_HELP2MAN} --no-info --no-discard-stderr --section=1
-                    "--name=${${program}_summary}"
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${k4_man_home}/ports
+            COMMAND ${K4_ENV} -i ${k4_man_environment}
+                    ${K4_HELP2MAN} --no-info --section=1 "--name=${${program}_summary}"
+                    "--version-string=${program} ${PROJECT_VERSION}"
                     ${include_options} --output=${page} $<TARGET_FILE:${program}>
             DEPENDS ${program} ${PROJECT_SOURCE_DIR}/dist/man/common.h2m ${include_file}
             COMMENT "Man page of ${program}" VERBATIM)
@@ -110,6 +152,34 @@ if(K4_HELP2MAN)
     endforeach()
     add_custom_target(man_pages ALL DEPENDS ${k4_man_pages})
     install(FILES ${k4_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT runtime)
+endif()
+
+# ---- Bash completion of every program's options, and of the control's property and
+# method names for k4ctl, made from the programs' own --help and --describe.
+find_program(K4_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH)
+if(K4_PYTHON3)
+    set(k4_completion_tool ${PROJECT_SOURCE_DIR}/dist/completion/make_completion.py)
+    set(k4_completion_common ${PROJECT_SOURCE_DIR}/dist/completion/vekk4.bash)
+    foreach(program IN LISTS k4_programs)
+        if(NOT TARGET ${program})
+            continue()
+        endif()
+        set(completion ${PROJECT_BINARY_DIR}/completion/${program})
+        set(describe)
+        if(program STREQUAL "k4ctl")
+            set(describe --describe)
+        endif()
+        add_custom_command(OUTPUT ${completion}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/completion
+            COMMAND ${K4_PYTHON3} ${k4_completion_tool} $<TARGET_FILE:${program}>
+                    ${k4_completion_common} ${completion} ${describe}
+            DEPENDS ${program} ${k4_completion_tool} ${k4_completion_common}
+            COMMENT "Bash completion of ${program}" VERBATIM)
+        list(APPEND k4_completions ${completion})
+    endforeach()
+    add_custom_target(bash_completions ALL DEPENDS ${k4_completions})
+    install(FILES ${k4_completions} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+            COMPONENT runtime)
 endif()
 
 # ---- Desktop integration of k4tool and the udev rule example.
@@ -126,21 +196,12 @@ install(FILES dist/linux/70-vekk4-serial.rules DESTINATION ${K4_DOC_DIR}/example
         COMPONENT runtime)
 install(DIRECTORY docs/manual docs/screenshots DESTINATION ${K4_DOC_DIR} COMPONENT runtime)
 
-# ---- The Debian package: cpack -G DEB in the build directory.
+# ---- Archives of the installed tree (cpack in the build directory). The Debian packages
+# are made by debhelper from debian/, not by CPack.
 set(CPACK_PACKAGE_NAME vekk4)
 set(CPACK_PACKAGE_VENDOR "VekK4")
 set(CPACK_PACKAGE_CONTACT "RM-K4 camera software maintainers <maintainers@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Control software for RM-K4 series industrial cameras")
-set(CPACK_PACKAGE_DESCRIPTION
-    "The serial link library VekK4Comm, the camera control module XVekK4 with its tool "
-    "windows, the command-line host k4ctl, the operator's program k4tool, the camera "
-    "simulator k4sim and the Python package xvekk4.")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The runtime dependencies (Qt 6, the C++ runtime, ...) from the binaries themselves.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3")
+set(CPACK_GENERATOR TGZ)
 include(CPack)

@@ -242,6 +242,13 @@ struct ProgramOptions {
     bool version = false;
 };
 
+// The option that getopt_long did not know: the short option itself, also from a bundle
+// (-pq), else the long one as given without its value (--bogus=1 is --bogus).
+std::string OptionName(std::string_view argument) {
+    if (optopt != 0) return std::string("-") + static_cast<char>(optopt);
+    return std::string(argument.substr(0, argument.find('=')));
+}
+
 ProgramOptions ParseArguments(int argc, char** argv) {
     std::string shortOptions = ":";  // leading ':' tells a missing argument from an unknown option
     std::vector<option> longOptions;
@@ -312,9 +319,9 @@ ProgramOptions ParseArguments(int argc, char** argv) {
                 program.version = true;
                 break;
             case ':':
-                throw UsageError(std::string(argv[optind - 1]) + " needs a value");
+                throw UsageError("option '" + std::string(argv[optind - 1]) + "' needs a value");
             default:
-                throw UsageError(std::string("unknown option ") + argv[optind - 1]);
+                throw UsageError("unknown option '" + OptionName(argv[optind - 1]) + "'");
         }
     }
     if (optind < argc) throw UsageError(std::string("unexpected argument ") + argv[optind]);
@@ -400,7 +407,7 @@ int main(int argc, char** argv) {
         }
         if (program.version) {
             std::printf("k4sim %s\n", K4SIM_VERSION);
-            return 0;
+            return OutputLost() ? kRuntimeFailure : 0;
         }
         return Serve(std::move(program));
     } catch (const UsageError& fault) {

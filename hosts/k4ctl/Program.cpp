@@ -46,7 +46,8 @@ error stops the run, unless --keep-going; so does a refused line of standard inp
 which ends the session.
 
 Exit status: 0 success; 1 a call raised an automation error; 2 a usage error;
-3 the control cannot be created. Result codes and error events do not count.)help";
+3 the control cannot be created; 4 standard output cannot be written. Result codes
+and error events do not count.)help";
 
 class UsageOfCommandLine : public std::runtime_error {
 public:
@@ -243,7 +244,8 @@ CommandLine ParseCommandLine(std::span<char* const> arguments, std::ostream& out
         }
         if (version) {
             out << "k4ctl " << kVersion << '\n' << std::flush;
-            if (moduleVersion) PrintModuleVersion(moduleVersion, out, err);
+            // Past a failed write the module's lookup would change errno, the reason told.
+            if (out && moduleVersion) PrintModuleVersion(moduleVersion, out, err);
             return {};
         }
         TakeCalls(options);

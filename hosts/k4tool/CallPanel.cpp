@@ -15,6 +15,7 @@
 #include "hosts/k4ctl/CallSyntax.h"
 #include "hosts/k4ctl/PlainReport.h"
 #include "platform/automation/InterfaceDescription.h"
+#include "ui/dialog/PaletteColours.h"
 
 namespace k4tool {
 namespace {
@@ -278,12 +279,18 @@ void CallPanel::ShowOutcome(const k4ctl::CallOutcome& outcome) {
     const QString outs = OutsText(outcome);
     if (!outcome.error && !outs.isEmpty()) text += "\n" + outs;
     ShowResult(text);
-    result_->setStyleSheet(outcome.error ? "color: #b00000" : QString());
+    ShowAsError(outcome.error.has_value());
 }
 
 void CallPanel::ShowRefusal(const QString& text) {
     ShowResult("Not called: " + text);
-    result_->setStyleSheet("color: #b00000");
+    ShowAsError(true);
+}
+
+// The error colour comes from the palette, so that it reads on a dark one too.
+void CallPanel::ShowAsError(bool error) {
+    result_->setStyleSheet(error ? QString("color: %1").arg(ui::ErrorTextColour(palette()).name())
+                                 : QString());
 }
 
 }  // namespace k4tool

@@ -50,6 +50,7 @@ private:
     void Run(k4ctl::CallForm form);
     void ShowOutcome(const k4ctl::CallOutcome& outcome);
     void ShowRefusal(const QString& text);
+    void ShowAsError(bool error);
     void ShowResult(const QString& text);
 
     const automation::DispatchTable& table_;

@@ -2,13 +2,16 @@
 
 #include <clocale>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string_view>
 
 #include <QApplication>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QMessageBox>
 
 #include "control/XVekK4Guids.h"
@@ -17,6 +20,7 @@
 #include "hosts/k4tool/MainWindow.h"
 #include "hosts/k4tool/QuitWhenShown.h"
 #include "hosts/k4tool/WirePanel.h"
+#include "platform/process/ProgramStart.h"
 #include "ui/QtPromptService.h"
 
 namespace k4tool {
@@ -37,26 +41,40 @@ bool OnlyPrints(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
         if (argument == "--") break;
-        if (argument == "-h" || argument == "--help" || argument == "--help-all" ||
-            argument == "-v" || argument == "--version")
+        if (argument == "-h" || argument == "--help" || argument == "-V" || argument == "--version")
             return true;
     }
     return false;
 }
 
+// What the parser refused, with an unknown option spelt as it was given ('--bogus').
+QString UsageErrorText(const QCommandLineParser& parser) {
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty()) return parser.errorText();
+    const QString& name = unknown.first();
+    return QString("unknown option '%1%2'").arg(name.size() == 1 ? "-" : "--", name);
+}
+
+// Prints `text` on standard output: 0, or 1 when it could not be written, which is said
+// on standard error.
+int PrintOut(const QString& text) {
+    std::fputs(qPrintable(text), stdout);
+    const int reason = platform::StandardOutputError();
+    if (reason == 0) return 0;
+    std::fprintf(stderr, "k4tool: cannot write to standard output: %s\n", std::strerror(reason));
+    return 1;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
-    if (OnlyPrints(argc, argv)) {
-        k4ctl::UseOffscreenWithoutDisplay();
-    } else if (!k4ctl::HasWindowPlatform()) {
-        std::fputs(
-            "k4tool: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
-            "Start it on a desktop, or set QT_QPA_PLATFORM=offscreen to run it unseen.\n",
-            stderr);
-        return 1;
-    }
-    QApplication application(argc, argv);
+    // Printing needs no window platform, whose start-up would warn on standard error
+    // about the session (XDG_RUNTIME_DIR unset, as for root or in a container); without
+    // a display only the command line is read.
+    const bool windowed = !OnlyPrints(argc, argv) && k4ctl::HasWindowPlatform();
+    const std::unique_ptr<QCoreApplication> application =
+        windowed ? std::make_unique<QApplication>(argc, argv)
+                 : std::make_unique<QCoreApplication>(argc, argv);
     QApplication::setApplicationName("k4tool");
     QApplication::setApplicationVersion(K4TOOL_VERSION);
     // Qt took the locale from the environment; numbers keep the C notation.
@@ -64,22 +82,31 @@ int Main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
-    parser.addHelpOption();
-    parser.addVersionOption();
+    const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+    const QCommandLineOption version({"V", "version"}, "Show the version and exit.");
+    parser.addOption(help);
+    parser.addOption(version);
     QCommandLineOption quitWhenShown("quit-when-shown");
     quitWhenShown.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOption(quitWhenShown);
     if (!parser.parse(QApplication::arguments())) {
         std::fprintf(stderr, "k4tool: %s\nTry 'k4tool --help' for more information.\n",
-                     qPrintable(parser.errorText()));
+                     qPrintable(UsageErrorText(parser)));
         return 2;
     }
-    if (parser.isSet("help")) parser.showHelp(0);
-    if (parser.isSet("version")) parser.showVersion();
+    if (parser.isSet(help)) return PrintOut(parser.helpText());
+    if (parser.isSet(version)) return PrintOut("k4tool " K4TOOL_VERSION "\n");
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr,
                      "k4tool: takes no arguments\nTry 'k4tool --help' for more information.\n");
         return 2;
+    }
+    if (!windowed) {
+        std::fputs(
+            "k4tool: no display: neither DISPLAY nor WAYLAND_DISPLAY is set.\n"
+            "Start it on a desktop, or set QT_QPA_PLATFORM=offscreen to run it unseen.\n",
+            stderr);
+        return 1;
     }
 
     // Before the control opens its port: the library takes its trace file then.

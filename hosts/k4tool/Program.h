@@ -1,5 +1,5 @@
 // The k4tool program: its command line, the application and the main window.
-//   k4tool [--help] [--version]
+//   k4tool [-h|--help] [-V|--version]
 #pragma once
 
 namespace k4tool {

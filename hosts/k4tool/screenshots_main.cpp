@@ -1,12 +1,13 @@
-// k4tool_screenshots DIR: draws k4tool's main window and the control's windows on Qt's
-// offscreen platform into DIR/*.png, for the README and the manual, and prints the
-// path of each picture. The camera is the one on COM1 (scripts/screenshots starts
-// k4sim there).
+// k4tool_screenshots [--dark] DIR: draws k4tool's main window and the control's windows on
+// Qt's offscreen platform into DIR/*.png, for the README and the manual, and prints the
+// path of each picture; with --dark, the main window and Camera Control under a dark
+// palette. The camera is the one on COM1 (scripts/screenshots starts k4sim there).
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <QApplication>
 #include <QDir>
@@ -24,6 +25,7 @@
 #include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/ScriptedPrompts.h"
+#include "ui/dialog/PaletteColours.h"
 
 namespace {
 
@@ -103,19 +105,38 @@ bool SaveWirePanel(k4tool::MainWindow& window, const QDir& dir) {
     return saved;
 }
 
+// The main window, after an error in the call panel, and Camera Control on the camera,
+// under a dark palette set before anything was built, as a dark desktop sets it.
+bool SaveDarkPictures(k4tool::MainWindow& window, const QDir& dir) {
+    Call(window, "ShowCameraControlWnd", {"true"}, true);
+    Call(window, "BlackLevel", {"256"}, true);
+    QApplication::processEvents();
+    bool saved = Save(window, dir, "k4tool-dark");
+    if (QWidget* toolWindow = TopLevel("Camera Control")) {
+        saved = Save(*toolWindow, dir, "camera-control-dark") && saved;
+    } else {
+        std::fputs("k4tool_screenshots: no tool window Camera Control\n", stderr);
+        saved = false;
+    }
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fputs("usage: k4tool_screenshots DIR\n", stderr);
+    const bool dark = argc == 3 && std::string_view(argv[1]) == "--dark";
+    if (argc != 2 && !dark) {
+        std::fputs("usage: k4tool_screenshots [--dark] DIR\n", stderr);
         return 2;
     }
     // Always offscreen: the pictures do not depend on the desktop they are made on.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    if (dark) QApplication::setPalette(ui::SampleDarkPalette());
+    const char* dirArgument = argv[argc - 1];
+    const QDir dir(QString::fromLocal8Bit(dirArgument));
     if (!dir.exists()) {
-        std::fprintf(stderr, "k4tool_screenshots: no directory %s\n", argv[1]);
+        std::fprintf(stderr, "k4tool_screenshots: no directory %s\n", dirArgument);
         return 2;
     }
 
@@ -138,6 +159,7 @@ int main(int argc, char** argv) {
     Call(window, "BlackLevel", {"100"}, true);
     Call(window, "GetMinMaxBlackLevel", {"_", "_"});
     QApplication::processEvents();
+    if (dark) return SaveDarkPictures(window, dir) ? 0 : 1;
 
     bool saved = Save(window, dir, "k4tool");
     saved = SaveWirePanel(window, dir) && saved;

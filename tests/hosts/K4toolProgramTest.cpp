@@ -26,15 +26,24 @@ private:
     static constexpr const char* kNames[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
 };
 
-TEST(K4toolProgram, PrintsHelpAndVersionWithoutADisplay) {
+// Also without a session's runtime directory (root, su -, containers): nothing but the
+// text itself.
+TEST(K4toolProgram, PrintsHelpAndVersionWithoutADisplayAndSaysNothingElse) {
     const k4test::IsolatedEnvironment environment;
     const WithoutDisplay noDisplay;
-    const auto help = RunChild(K4TOOL_PROGRAM, {"--help"});
-    EXPECT_EQ(help.exitStatus, 0);
-    EXPECT_NE(help.out.find("Usage: "), std::string::npos) << help.out;
-    const auto version = RunChild(K4TOOL_PROGRAM, {"--version"});
-    EXPECT_EQ(version.exitStatus, 0);
-    EXPECT_NE(version.out.find("k4tool 1."), std::string::npos) << version.out;
+    unsetenv("XDG_RUNTIME_DIR");
+    const struct {
+        const char* option;
+        const char* start;
+    } cases[] = {
+        {"--help", "Usage: "}, {"-h", "Usage: "}, {"--version", "k4tool 1."}, {"-V", "k4tool 1."}};
+    for (const auto& [option, start] : cases) {
+        SCOPED_TRACE(option);
+        const auto run = RunChild(K4TOOL_PROGRAM, {option});
+        EXPECT_EQ(run.exitStatus, 0);
+        EXPECT_EQ(run.out.rfind(start, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, "");
+    }
 }
 
 TEST(K4toolProgram, RefusesToStartWithoutADisplayOrWithArguments) {
@@ -44,6 +53,11 @@ TEST(K4toolProgram, RefusesToStartWithoutADisplayOrWithArguments) {
     EXPECT_EQ(run.exitStatus, 1);
     EXPECT_NE(run.err.find("k4tool: no display"), std::string::npos) << run.err;
 
+    // A bad command line is a usage error, with a display or without.
+    const auto bogusUnseen = RunChild(K4TOOL_PROGRAM, {"--bogus"});
+    EXPECT_EQ(bogusUnseen.exitStatus, 2);
+    EXPECT_EQ(bogusUnseen.err,
+              "k4tool: unknown option '--bogus'\nTry 'k4tool --help' for more information.\n");
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const auto bogus = RunChild(K4TOOL_PROGRAM, {"--bogus"});
     EXPECT_EQ(bogus.exitStatus, 2);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +40,7 @@
 #include "tests/support/FileHelpers.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/ui/DarkPalette.h"
 #include "ui/property/PropertyFrame.h"
 
 QT_BEGIN_NAMESPACE
@@ -442,6 +445,35 @@ TEST_F(K4toolWindow, CallPanelShowsResultsOutParametersAndErrors) {
         } else {
             EXPECT_EQ(shown, c.shown);
         }
+    }
+}
+
+// An error's colour is the palette's: a dark red on a light palette, a light red that
+// reads on a dark one.
+TEST_F(K4toolWindow, CallPanelShowsErrorsInThePalettesErrorColour) {
+    struct Case {
+        bool dark;
+        const char* colour;
+    };
+    for (const Case& c : {Case{false, "#b00000"}, Case{true, ""}}) {
+        SCOPED_TRACE(c.dark ? "dark" : "light");
+        std::optional<k4test::DarkPaletteScope> dark;
+        if (c.dark) dark.emplace();
+        Open();
+        Call("BlackLevel", {"256"}, true);
+        const auto* result = window_->callPanel().findChild<QLabel*>("result");
+        ASSERT_NE(result, nullptr);
+        const QColor shown = result->palette().color(QPalette::WindowText);
+        if (c.dark) {
+            // A light red, unlike the light palette's dark red, which is lost on dark grey.
+            EXPECT_GT(shown.lightness(), 127) << shown.name().toStdString();
+            EXPECT_GT(shown.red(), shown.green());
+        } else {
+            EXPECT_EQ(shown.name(), QString(c.colour));
+        }
+        Call("BlackLevel", {"100"}, true);
+        EXPECT_TRUE(result->styleSheet().isEmpty());
+        window_.reset();
     }
 }
 

@@ -71,6 +71,13 @@ for page in k4ctl k4sim k4ports; do
     grep -q '^\.SH ENVIRONMENT' "$file" || fail "$page.1 has no ENVIRONMENT section"
 done
 grep -q '^\.SH "EXIT STATUS"' "$prefix/share/man/man1/k4ctl.1" || fail "k4ctl.1 has no EXIT STATUS"
+grep -qx '\.B 4' "$prefix/share/man/man1/k4ctl.1" || fail "k4ctl.1 lacks exit status 4"
+# Reproducible and true: nothing of the build machine, no warning captured.
+for page in "$prefix"/share/man/man1/*.1; do
+    grep -q -e "$(cd "$build" && pwd -P)" -e QStandardPaths "$page" &&
+        fail "$(basename "$page") holds the build machine's path or a warning"
+    grep -q '^\.TH K4' "$page" || fail "$(basename "$page") has no K4... title"
+done
 if [ -f "$prefix/share/applications/com.example.vekk4.k4tool.desktop" ]; then
     desktop-file-validate "$prefix/share/applications/com.example.vekk4.k4tool.desktop"
     appstreamcli validate --no-net --pedantic \

@@ -335,7 +335,7 @@ TEST(K4simProgram, ASecondOneRefusesALiveLinkUnlessToldToReplaceIt) {
 TEST(K4simProgram, OutputThatCannotBeWrittenIsAFailure) {
     k4test::IsolatedEnvironment environment;
     for (const char* redirection : {">/dev/full", ">&-"}) {
-        for (const char* arguments : {"--link COM7", "--help"}) {
+        for (const char* arguments : {"--link COM7", "--help", "--version"}) {
             SCOPED_TRACE(std::string(arguments) + " " + redirection);
             const std::string command = std::string("exec '") + K4SIM_PROGRAM + "' " + arguments +
                                         " " + redirection + " 2>/dev/null";

@@ -20,4 +20,8 @@ QColor ErrorTextColour(const QPalette& palette);
 QColor ImageInkColour(const QPalette& palette);
 QColor ImageBlueInkColour(const QPalette& palette);
 
+// A dark palette as the dark themes of the Fusion style set it (light text on dark grey),
+// for the pictures and the tests that show the windows under one.
+QPalette SampleDarkPalette();
+
 }  // namespace ui
