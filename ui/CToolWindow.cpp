@@ -52,7 +52,8 @@ bool CToolWindow::CreateWithPage(CToolWindowPage& page, const std::string& title
     if (!page.CreatePageWindow(this)) return false;
     QWidget* pageWindow = page.window();
     pageWindow->move(0, 0);
-    pageWindow->show();
+    // Shown with the frame: showing it now would finish a page nobody sees yet.
+    if (isVisible()) pageWindow->show();
     setFixedSize(pageWindow->size());
     QList<QRect> screens;
     for (const QScreen* screen : QGuiApplication::screens())

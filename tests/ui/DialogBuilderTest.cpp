@@ -151,6 +151,7 @@ QRect TextRoom(const QWidget* widget, ControlKind kind) {
 TEST(DialogBuilder, EveryTextFitsItsControl) {
     for (const DialogTemplate& dialog : resources::DialogTemplates()) {
         const std::unique_ptr<ui::DialogWidget> widget(ui::BuildDialog(dialog.id));
+        widget->show();  // texts are fitted as the dialog is first shown
         for (std::size_t i = 0; i < dialog.controls.size(); ++i) {
             const ControlTemplate& control = dialog.controls[i];
             const QString text = Text(control);
@@ -237,6 +238,11 @@ TEST(DialogBuilder, ImagesChangeWithTheirAccessibleName) {
     page->SetControlImage(cm::kOnlineIcon, ui::kOnlineIcon);
     EXPECT_EQ(AccessibleName(icon), "On-line");
     EXPECT_EQ(icon->size(), QSize(32, 32));
+
+    // A hidden dialog places and names the image but draws it only when first shown.
+    EXPECT_TRUE(qobject_cast<QLabel*>(icon)->pixmap().isNull());
+    page->show();
+    EXPECT_FALSE(qobject_cast<QLabel*>(icon)->pixmap().isNull());
 
     // The error sign appears and goes; without an image the control keeps its place.
     QWidget* error = page->Control(cm::kErrorIndicator);

@@ -83,36 +83,38 @@ int VisibleRows(const ControlTemplate& control) {
     return std::max(1, listHeight / rowHeight);
 }
 
-QWidget* CreateWidget(const ControlTemplate& control) {
+// Made with its parent, so that the dialog font arrives before the widget is whole: a
+// list that receives a font later builds its popup for it at once.
+QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent) {
     const QString text = ToQString(control.text);
     switch (control.kind) {
         case ControlKind::kGroupBox: {
-            auto* box = new QGroupBox(text);
+            auto* box = new QGroupBox(text, parent);
             // Group boxes lie under the controls they frame and let clicks through.
             box->setAttribute(Qt::WA_TransparentForMouseEvents);
             return box;
         }
         case ControlKind::kRadioButton: {
-            auto* radio = new QRadioButton(text);
+            auto* radio = new QRadioButton(text, parent);
             radio->setAutoExclusive(true);  // arrow keys in Qt need it; the group decides
             UseClickingActions(radio);
             return radio;
         }
         case ControlKind::kCheckBox: {
-            auto* box = new QCheckBox(text);
+            auto* box = new QCheckBox(text, parent);
             UseClickingActions(box);
             return box;
         }
         case ControlKind::kPushButton:
         case ControlKind::kDefaultPushButton: {
-            auto* button = new QPushButton(text);
+            auto* button = new QPushButton(text, parent);
             button->setAutoDefault(false);
             button->setDefault(control.kind == ControlKind::kDefaultPushButton);
             UseClickingActions(button);
             return button;
         }
         case ControlKind::kLabel: {
-            auto* label = new QLabel(text);
+            auto* label = new QLabel(text, parent);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(
                 (Has(control, resources::kCentered) ? Qt::AlignHCenter : Qt::AlignLeft) |
@@ -123,7 +125,7 @@ QWidget* CreateWidget(const ControlTemplate& control) {
         }
         case ControlKind::kEdit: {
             if (Has(control, resources::kMultiLine)) {
-                auto* edit = new QPlainTextEdit;
+                auto* edit = new QPlainTextEdit(parent);
                 edit->setReadOnly(Has(control, resources::kReadOnly));
                 edit->setTabChangesFocus(true);
                 edit->setVerticalScrollBarPolicy(Has(control, resources::kVScroll)
@@ -135,7 +137,7 @@ QWidget* CreateWidget(const ControlTemplate& control) {
                                           : QPlainTextEdit::WidgetWidth);
                 return edit;
             }
-            auto* edit = new QLineEdit;
+            auto* edit = new QLineEdit(parent);
             edit->setReadOnly(Has(control, resources::kReadOnly));
             if (Has(control, resources::kCentered)) edit->setAlignment(Qt::AlignCenter);
             if (Has(control, resources::kDigitsOnly)) {
@@ -147,24 +149,23 @@ QWidget* CreateWidget(const ControlTemplate& control) {
         }
         case ControlKind::kDropDownList:
         case ControlKind::kComboBox: {
-            auto* combo = new QComboBox;
+            auto* combo = new QComboBox(parent);
             if (control.kind == ControlKind::kComboBox) {
                 combo->setEditable(true);
                 combo->setInsertPolicy(QComboBox::NoInsert);
             }
             combo->setMaxVisibleItems(VisibleRows(control));
-            ChooseOnReaderSelection(combo);
             return combo;
         }
         case ControlKind::kListBox: {
-            auto* list = new QListWidget;
+            auto* list = new QListWidget(parent);
             list->setVerticalScrollBarPolicy(
                 Has(control, resources::kVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
             return list;
         }
         case ControlKind::kIcon:
         case ControlKind::kBitmap: {
-            auto* image = new QLabel;
+            auto* image = new QLabel(parent);
             image->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             if (Has(control, resources::kBorder)) {
                 image->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -173,7 +174,7 @@ QWidget* CreateWidget(const ControlTemplate& control) {
             return image;
         }
         case ControlKind::kFrame: {
-            auto* frame = new QFrame;
+            auto* frame = new QFrame(parent);
             frame->setFrameStyle(QFrame::Box | QFrame::Plain);
             frame->setLineWidth(1);
             QPalette palette = frame->palette();
@@ -183,16 +184,16 @@ QWidget* CreateWidget(const ControlTemplate& control) {
             return frame;
         }
         case ControlKind::kProgressBar: {
-            auto* bar = new QProgressBar;
+            auto* bar = new QProgressBar(parent);
             bar->setRange(0, 100);
             bar->setValue(0);
             bar->setTextVisible(false);
             return bar;
         }
         case ControlKind::kUpDown:
-            return new UpDownControl;
+            return new UpDownControl(parent);
     }
-    return new QWidget;
+    return new QWidget(parent);
 }
 
 Qt::FocusPolicy FocusPolicyOf(const ControlTemplate& control) {
@@ -306,8 +307,10 @@ void DialogWidget::Build() {
     if (!dialog_.caption.empty()) setAccessibleName(windowTitle());
 
     controls_.reserve(dialog_.controls.size());
+    imageIds_.assign(dialog_.controls.size(), 0);
     for (std::size_t i = 0; i < dialog_.controls.size(); ++i) {
         controls_.push_back(CreateControl(dialog_.controls[i], i));
+        if (dialog_.controls[i].imageId != 0) PlaceImage(i, dialog_.controls[i].imageId);
     }
     // Group boxes and frames lie beneath every other control, whatever their order;
     // lowered last first, they keep their template order among themselves, which is the
@@ -323,8 +326,7 @@ void DialogWidget::Build() {
 }
 
 QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, std::size_t index) {
-    QWidget* widget = CreateWidget(control);
-    widget->setParent(this);
+    QWidget* widget = CreateWidget(control, this);
     widget->setStyle(DialogStyle());
     widget->setObjectName(control.id == resources::kNoControlId
                               ? QStringLiteral("control%1").arg(index)
@@ -335,8 +337,6 @@ QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, 
     if (IsList(control.kind) && control.kind != ControlKind::kListBox) {
         widget->setFixedHeight(ComboBoxHeight());
     }
-    if (control.imageId != 0) PlaceImage(widget, control, ResourceImage(control.imageId));
-    FitText(widget, control);
     if (control.kind == ControlKind::kEdit) {
         ShowReadOnly(widget);
         widget->installEventFilter(this);  // follows later changes of read-only
@@ -346,15 +346,43 @@ QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, 
     return widget;
 }
 
-void DialogWidget::PlaceImage(QWidget* widget, const resources::ControlTemplate& control,
-                              const QPixmap& image) {
-    auto* label = qobject_cast<QLabel*>(widget);
+void DialogWidget::PlaceImage(std::size_t index, int imageId) {
+    auto* label = qobject_cast<QLabel*>(controls_[index]);
     if (label == nullptr) return;
-    label->setPixmap(image);
-    if (image.isNull()) return;
+    imageIds_[index] = imageId;
+    DrawImage(index);
+    const QSize imageSize = ResourceImageSize(imageId);
+    if (imageSize.isEmpty()) return;
     const int border = 2 * label->frameWidth();
-    const QSize size = image.deviceIndependentSize().toSize() + QSize(border, border);
-    label->setGeometry(QRect(DialogUnitsToPixels(control.rect).topLeft(), size));
+    label->setGeometry(QRect(DialogUnitsToPixels(dialog_.controls[index].rect).topLeft(),
+                             imageSize + QSize(border, border)));
+}
+
+void DialogWidget::DrawImage(std::size_t index) {
+    auto* label = static_cast<QLabel*>(controls_[index]);
+    const int imageId = imageIds_[index];
+    // Until the dialog is finished only "no image" is drawn at once.
+    if (imageId == 0)
+        label->setPixmap(QPixmap());
+    else if (finished_)
+        label->setPixmap(ResourceImage(imageId));
+}
+
+bool DialogWidget::event(QEvent* event) {
+    if (event->type() == QEvent::Show && !finished_) Finish();
+    return QWidget::event(event);
+}
+
+void DialogWidget::Finish() {
+    finished_ = true;
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const ControlTemplate& control = dialog_.controls[i];
+        if (imageIds_[i] != 0) DrawImage(i);
+        FitText(controls_[i], control);
+        if (IsList(control.kind) && control.kind != ControlKind::kListBox)
+            ChooseOnReaderSelection(static_cast<QComboBox*>(controls_[i]));
+    }
+    Q_EMIT finishing();
 }
 
 void DialogWidget::ConnectBuddies() {
@@ -521,11 +549,17 @@ void DialogWidget::SetRadioGroupIndex(int firstId, int index) {
 void DialogWidget::SetControlImage(int id, int imageId) {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         if (dialog_.controls[i].id != id) continue;
-        PlaceImage(controls_[i], dialog_.controls[i],
-                   imageId == 0 ? QPixmap() : ResourceImage(imageId));
+        PlaceImage(i, imageId);
         controls_[i]->setAccessibleName(AccessibleNameOf(i, imageId));
         return;
     }
+}
+
+int DialogWidget::ImageOf(int id) const {
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        if (dialog_.controls[i].id == id) return imageIds_[i];
+    }
+    return 0;
 }
 
 int DialogWidget::AddString(int id, const QString& text) {

@@ -29,6 +29,10 @@
 //   - an up-down takes the right end of its field's rectangle: the field gives up the
 //     up-down's template width, the up-down takes the field's height.
 //
+// Finishing: what only a shown dialog needs (the images drawn, texts fitted to their
+// controls, a screen reader's choice in lists) waits for the dialog's first showing; a
+// hidden dialog costs only its controls.
+//
 // Keyboard: tab order is template order, and Tab stops only at tab stops; a radio group
 // is one stop, at its button that is on (its first while none is). The arrow keys move
 // round a radio group in template order and turn the button they reach on.
@@ -117,24 +121,38 @@ public:
 
     // Shows an icon or bitmap resource in an image control (0 shows none), resizes the
     // control to the image as the template's style asks, and names it for accessibility
-    // by the image's description.
+    // by the image's description. The image is drawn once the dialog is finished.
     void SetControlImage(int id, int imageId);
+
+    // The image resource an image control shows (drawn or not yet), 0 for none.
+    int ImageOf(int id) const;
+
+    // True once the dialog was first shown and finished for display.
+    bool IsFinished() const noexcept { return finished_; }
 
     // Adds a row to a list, combo box or drop-down list as the platform's "add string"
     // does: at its sorted place when the template says sorted, else at the end.
     // Returns the row's index, or -1 when `id` is no list.
     int AddString(int id, const QString& text);
 
+Q_SIGNALS:
+    // The dialog is about to be shown for the first time, finished: a page completes
+    // what only a shown page needs.
+    void finishing();
+
 protected:
     // Moves the arrow keys round a radio group, as the platform's dialogs do, and
     // follows the read-only state of fields.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Finishes the dialog as it is first shown.
+    bool event(QEvent* event) override;
 
 private:
     void Build();
     QWidget* CreateControl(const resources::ControlTemplate& control, std::size_t index);
-    void PlaceImage(QWidget* widget, const resources::ControlTemplate& control,
-                    const QPixmap& image);
+    void PlaceImage(std::size_t index, int imageId);
+    void DrawImage(std::size_t index);
+    void Finish();
     void ConnectBuddies();
     void SetUpRadioGroups();
     void SetUpTabOrder();
@@ -144,6 +162,8 @@ private:
 
     const resources::DialogTemplate& dialog_;
     std::vector<QWidget*> controls_;
+    std::vector<int> imageIds_;  // index for index with controls_; 0 without an image
+    bool finished_ = false;
     std::vector<std::pair<int, QButtonGroup*>> radioGroups_;
 };
 

@@ -113,6 +113,11 @@ QPixmap ResourceImage(int id) {
     return pixmap;
 }
 
+QSize ResourceImageSize(int id) {
+    const ImageEntry* entry = FindImage(id);
+    return entry == nullptr ? QSize() : QSize(entry->width, entry->height);
+}
+
 QIcon ResourceIcon(int id) {
     const QPixmap pixmap = ResourceImage(id);
     return pixmap.isNull() ? QIcon() : QIcon(pixmap);

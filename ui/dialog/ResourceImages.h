@@ -33,6 +33,10 @@ inline constexpr int kErrorBitmap = 286;          // 18 x 18, red no-entry sign
 // transparent, so the buttons show their face colour through it.
 QPixmap ResourceImage(int id);
 
+// The image's size in device-independent pixels, without drawing it; empty for an ID
+// that is no image.
+QSize ResourceImageSize(int id);
+
 // The image as an icon (icons and bitmaps alike), null for an unknown ID.
 QIcon ResourceIcon(int id);
 

@@ -133,7 +133,7 @@ TEST_F(AboutPageTest, OnLineBarFollowsTheLink) {
     control_.Invoke(xvekk4::dispid::kComPort, automation::InvokeKind::kPropertyPut,
                     {automation::Argument(automation::Variant(std::int16_t{4}))});
     EXPECT_NE(Bar(), offline);
-    EXPECT_FALSE(AboutControl<QLabel>(id::kOnlineBar)->pixmap().isNull());
+    EXPECT_EQ(about_.window()->ImageOf(id::kOnlineBar), ui::kOnlineBarBitmap);
 }
 
 TEST_F(AboutPageTest, HelpDocumentsAreListedSortedAndOpenedThroughTheDesktop) {

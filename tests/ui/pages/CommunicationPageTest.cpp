@@ -39,7 +39,7 @@ protected:
         return CommunicationControl<QPlainTextEdit>(id::kMessages)->toPlainText();
     }
     bool ErrorIndicatorShown() const {
-        return !CommunicationControl<QLabel>(id::kErrorIndicator)->pixmap().isNull();
+        return communication_.window()->ImageOf(id::kErrorIndicator) != 0;
     }
     // Moves the selection of a list one entry down or up with the keyboard.
     void Key(int list, Qt::Key key) {
@@ -82,7 +82,7 @@ TEST_F(CommunicationPageTest, StartUpWithoutCameraOrWithPortZeroShowsNoMessage) 
         const bool zero = std::string_view(stored) == "0";
         EXPECT_EQ(page.ControlAs<QLabel>(id::kOnlineText)->text(), zero ? "" : "Off-line");
         EXPECT_EQ(page.ControlAs<QComboBox>(id::kComPort)->currentIndex(), zero ? -1 : 1);
-        EXPECT_FALSE(page.ControlAs<QLabel>(id::kOnlineIcon)->pixmap().isNull());
+        EXPECT_NE(page.window()->ImageOf(id::kOnlineIcon), 0);
         EXPECT_TRUE(prompts.prompts().empty());
         EXPECT_EQ(page.linkCheckTimer().timer().interval(), 60000);
         ViewsOf(page).communication->ShowSendingStatus(true);
