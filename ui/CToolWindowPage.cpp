@@ -82,6 +82,15 @@ void CToolWindowPage::DestroyPageWindow() {
     window_ = nullptr;
 }
 
+void CToolWindowPage::WhenShown(std::function<void()> step) {
+    if (!window_) return;
+    if (window_->IsFinished()) {
+        step();
+        return;
+    }
+    connect(window_, &DialogWidget::finishing, this, std::move(step), Qt::SingleShotConnection);
+}
+
 bool CToolWindowPage::OnInitDialog() {
     const QScreen* screen = window_ ? window_->screen() : nullptr;
     if (!screen) screen = QGuiApplication::primaryScreen();

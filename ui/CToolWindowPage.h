@@ -142,6 +142,10 @@ protected:
     // own work and hands the visible flag to its control's show property.
     virtual bool OnInitDialog();
 
+    // Runs `step` when the page's window is first shown (finished), or at once when it
+    // was shown already: what only a shown page needs waits for it.
+    void WhenShown(std::function<void()> step);
+
     // The section name, set by a page in its constructor.
     void SetSectionName(std::string name) { sectionName_ = std::move(name); }
 

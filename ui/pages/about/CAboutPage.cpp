@@ -62,17 +62,17 @@ bool CAboutPage::OnInitDialog() {
 
 void CAboutPage::SetUpControls() {
     DialogWidget* page = window();
-    // The picture at its natural size, its top-left corner on the frame's.
+    // The picture at its natural size, its top-left corner on the frame's; drawn when
+    // the page is first shown.
     if (QWidget* frame = Control(id::kPictureFrame)) {
         auto* picture = new QLabel(page);
         picture->setObjectName(QStringLiteral("cameraPicture"));
-        const QPixmap image = ResourceImage(kCameraFamilyBitmap);
-        picture->setPixmap(image);
         picture->setGeometry(
-            QRect(frame->geometry().topLeft(), image.deviceIndependentSize().toSize()));
+            QRect(frame->geometry().topLeft(), ResourceImageSize(kCameraFamilyBitmap)));
         picture->setAccessibleName(ResourceImageDescription(kCameraFamilyBitmap));
         picture->raise();
         picture->show();
+        WhenShown([picture] { picture->setPixmap(ResourceImage(kCameraFamilyBitmap)); });
     }
     if (QWidget* open = Control(id::kOpenHelpFile))
         open->setToolTip(FromBytes(resources::LoadString(resources::StringId::kTipOpenHelpFile)));

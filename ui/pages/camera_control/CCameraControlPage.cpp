@@ -193,7 +193,8 @@ void CCameraControlPage::RequestHide() {
 
 bool CCameraControlPage::OnInitDialog() {
     CToolWindowPage::OnInitDialog();
-    SetUpToolTips();
+    // Wrapping the tips measures every text: a hidden page does without them.
+    WhenShown([this] { SetUpToolTips(); });
     // An up-down control shows its position in its field from the start.
     for (const resources::ControlTemplate& control : window()->Template().controls) {
         if (control.kind != resources::ControlKind::kUpDown) continue;
