@@ -35,3 +35,12 @@ if(K4_BUILD_FUZZ)
                         -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
     add_link_options(-fsanitize=address,undefined)
 endif()
+
+# Each function and object in a section of its own, and the linker drops those that no
+# program or library reaches: the hosts link the control's static parts for a few of
+# their functions, and every page of code a program maps counts in its memory. Not in
+# the instrumented builds, whose runtimes keep their own sections; not for PE images.
+if(NOT WIN32 AND NOT K4_SANITIZE AND NOT K4_TSAN AND NOT K4_BUILD_FUZZ)
+    add_compile_options(-ffunction-sections -fdata-sections)
+    add_link_options(-Wl,--gc-sections)
+endif()
