@@ -17,7 +17,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -30,6 +29,7 @@
 #include "ui/dialog/AccessibleActions.h"
 #include "ui/dialog/ControlNames.h"
 #include "ui/dialog/ResourceImages.h"
+#include "ui/dialog/TypingValidators.h"
 #include "ui/dialog/UpDownControl.h"
 
 namespace ui {
@@ -142,8 +142,7 @@ QWidget* CreateWidget(const ControlTemplate& control, QWidget* parent) {
             if (Has(control, resources::kCentered)) edit->setAlignment(Qt::AlignCenter);
             if (Has(control, resources::kDigitsOnly)) {
                 // Typing is limited to digits; text set by the program is not checked.
-                edit->setValidator(new QRegularExpressionValidator(
-                    QRegularExpression(QStringLiteral("[0-9]*")), edit));
+                edit->setValidator(new DigitsValidator(edit));
             }
             return edit;
         }

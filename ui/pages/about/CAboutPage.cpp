@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "resources/StringTable.h"
 #include "ui/Help.h"
 #include "ui/dialog/ResourceImages.h"
+#include "ui/dialog/TypingValidators.h"
 #include "ui/pages/about/CLinkLabel.h"
 
 namespace ui {
@@ -89,8 +89,7 @@ void CAboutPage::SetUpControls() {
     // The keyboard gives the user ID at most 16 characters; a longer ID that the camera
     // holds is still shown whole.
     if (auto* userId = ControlAs<QLineEdit>(id::kUserId)) {
-        userId->setValidator(new QRegularExpressionValidator(
-            QRegularExpression(QStringLiteral(".{0,%1}").arg(about::kMaxUserIdLength)), userId));
+        userId->setValidator(new LengthValidator(about::kMaxUserIdLength, userId));
     }
     // Only a selected entry counts; text typed into the list's field is not used.
     if (auto* helpFiles = ControlAs<QComboBox>(id::kHelpFiles))
