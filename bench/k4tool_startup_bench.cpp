@@ -3,8 +3,10 @@
 // display): an empty profile, and COM1 a port that leads nowhere. Each program prints
 // "shown" once its window is exposed (k4tool: with the control's window in it) and
 // quits; the time is taken from the spawn to that line, the peak memory is the child's
-// ru_maxrss. Runs alternate between the two, and the medians are compared. Goal: k4tool
-// within 1.5 times the bare program.
+// ru_maxrss, and the processor time (user and system, all threads, until the exit) is
+// printed beside them: on a shared machine it moves less than the time on the clock.
+// Runs alternate between the two, and the medians are compared. Goal: k4tool within 1.5
+// times the bare program.
 //
 //   k4bench_k4tool_start [runs, default 15]
 #include <fcntl.h>
@@ -33,7 +35,12 @@ constexpr double kGoal = 1.5;
 struct Start {
     double ms = 0;
     double peakMiB = 0;
+    double cpuMs = 0;
 };
+
+double Milliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1000.0 + static_cast<double>(time.tv_usec) / 1000.0;
+}
 
 // Runs `program --quit-when-shown` (extra arguments as given) and measures it; exits
 // the benchmark when the program fails.
@@ -77,15 +84,18 @@ Start Measure(const std::string& program, const std::vector<std::string>& argume
         std::exit(1);
     }
     return {std::chrono::duration<double, std::milli>(shown - started).count(),
-            static_cast<double>(usage.ru_maxrss) / 1024.0};
+            static_cast<double>(usage.ru_maxrss) / 1024.0,
+            Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
 }
 
 struct Figures {
     std::vector<double> ms;
     std::vector<double> peakMiB;
+    std::vector<double> cpuMs;
     void Add(Start start) {
         ms.push_back(start.ms);
         peakMiB.push_back(start.peakMiB);
+        cpuMs.push_back(start.cpuMs);
     }
 };
 
@@ -121,12 +131,17 @@ int main(int argc, char** argv) {
     const double toolMs = k4bench::Median(tool.ms);
     const double bareMiB = k4bench::Median(bare.peakMiB);
     const double toolMiB = k4bench::Median(tool.peakMiB);
+    const double bareCpu = k4bench::Median(bare.cpuMs);
+    const double toolCpu = k4bench::Median(tool.cpuMs);
     std::printf("k4tool start until its windows are shown (%d runs each, median, platform %s)\n",
                 runs, platform ? platform : "default");
-    std::printf("  bare Qt window  %7.1f ms  peak %6.1f MiB\n", bareMs, bareMiB);
-    std::printf("  k4tool          %7.1f ms  peak %6.1f MiB\n", toolMs, toolMiB);
+    std::printf("  bare Qt window  %7.1f ms  peak %6.1f MiB  processor %6.1f ms\n", bareMs, bareMiB,
+                bareCpu);
+    std::printf("  k4tool          %7.1f ms  peak %6.1f MiB  processor %6.1f ms\n", toolMs, toolMiB,
+                toolCpu);
     const double ratio = toolMs / bareMs;
-    std::printf("  ratio           %7.2f     peak %6.2f    goal: start within %.1f times: %s\n",
-                ratio, toolMiB / bareMiB, kGoal, ratio <= kGoal ? "met" : "NOT met");
+    std::printf("  ratio           %7.2f     peak %6.2f      processor %6.2f\n", ratio,
+                toolMiB / bareMiB, toolCpu / bareCpu);
+    std::printf("  goal: start within %.1f times: %s\n", kGoal, ratio <= kGoal ? "met" : "NOT met");
     return 0;
 }
