@@ -1,7 +1,5 @@
 #include "ui/pages/about/CAboutPage.h"
 
-#include "ui/Help.h"
-
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
