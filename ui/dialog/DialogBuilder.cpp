@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -70,9 +71,13 @@ bool Has(const ControlTemplate& control, resources::ControlStyles style) {
     return (control.styles & style) != 0;
 }
 
+// A list that opens from a closed box.
+bool IsDropDown(ControlKind kind) {
+    return kind == ControlKind::kDropDownList || kind == ControlKind::kComboBox;
+}
+
 bool IsList(ControlKind kind) {
-    return kind == ControlKind::kDropDownList || kind == ControlKind::kComboBox ||
-           kind == ControlKind::kListBox;
+    return IsDropDown(kind) || kind == ControlKind::kListBox;
 }
 
 // Rows in an opened list: as many as fit below the closed box in the template height.
@@ -333,9 +338,7 @@ QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, 
     widget->setProperty("controlId", control.id);
     widget->setFocusPolicy(FocusPolicyOf(control));
     widget->setGeometry(DialogUnitsToPixels(control.rect));
-    if (IsList(control.kind) && control.kind != ControlKind::kListBox) {
-        widget->setFixedHeight(ComboBoxHeight());
-    }
+    if (IsDropDown(control.kind)) widget->setFixedHeight(ComboBoxHeight());
     if (control.kind == ControlKind::kEdit) {
         ShowReadOnly(widget);
         widget->installEventFilter(this);  // follows later changes of read-only
@@ -378,7 +381,7 @@ void DialogWidget::Finish() {
         const ControlTemplate& control = dialog_.controls[i];
         if (imageIds_[i] != 0) DrawImage(i);
         FitText(controls_[i], control);
-        if (IsList(control.kind) && control.kind != ControlKind::kListBox)
+        if (IsDropDown(control.kind))
             ChooseOnReaderSelection(static_cast<QComboBox*>(controls_[i]));
     }
     Q_EMIT finishing();
@@ -507,12 +510,17 @@ bool DialogWidget::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-QWidget* DialogWidget::Control(int id) const {
-    if (id == resources::kNoControlId) return nullptr;
+std::optional<std::size_t> DialogWidget::IndexOf(int id) const {
+    if (id == resources::kNoControlId) return std::nullopt;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (dialog_.controls[i].id == id) return controls_[i];
+        if (dialog_.controls[i].id == id) return i;
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+QWidget* DialogWidget::Control(int id) const {
+    const std::optional<std::size_t> index = IndexOf(id);
+    return index ? controls_[*index] : nullptr;
 }
 
 UpDownControl* DialogWidget::UpDown(int id) const {
@@ -546,19 +554,15 @@ void DialogWidget::SetRadioGroupIndex(int firstId, int index) {
 }
 
 void DialogWidget::SetControlImage(int id, int imageId) {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (dialog_.controls[i].id != id) continue;
-        PlaceImage(i, imageId);
-        controls_[i]->setAccessibleName(AccessibleNameOf(i, imageId));
-        return;
-    }
+    const std::optional<std::size_t> index = IndexOf(id);
+    if (!index) return;
+    PlaceImage(*index, imageId);
+    controls_[*index]->setAccessibleName(AccessibleNameOf(*index, imageId));
 }
 
 int DialogWidget::ImageOf(int id) const {
-    for (std::size_t i = 0; i < controls_.size(); ++i) {
-        if (dialog_.controls[i].id == id) return imageIds_[i];
-    }
-    return 0;
+    const std::optional<std::size_t> index = IndexOf(id);
+    return index ? imageIds_[*index] : 0;
 }
 
 int DialogWidget::AddString(int id, const QString& text) {

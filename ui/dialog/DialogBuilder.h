@@ -50,6 +50,7 @@
 #include <QRect>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "resources/DialogTemplates.h"
@@ -149,6 +150,8 @@ protected:
 
 private:
     void Build();
+    // The index of the control with this ID in Controls(); none for kNoControlId.
+    std::optional<std::size_t> IndexOf(int id) const;
     QWidget* CreateControl(const resources::ControlTemplate& control, std::size_t index);
     void PlaceImage(std::size_t index, int imageId);
     void DrawImage(std::size_t index);
