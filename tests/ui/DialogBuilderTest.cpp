@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -17,12 +19,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "resources/DialogTemplates.h"
+#include "ui/dialog/PaletteColours.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/UpDownControl.h"
 
@@ -84,7 +88,9 @@ TEST(DialogBuilder, DialogFontIsLiberationSansInTheWindowsStyle) {
         ui::BuildDialog(resources::kCameraControlPageTemplate));
     EXPECT_EQ(QFontInfo(dialog->font()).family(), "Liberation Sans")
         << "install fonts-liberation2 (scripts/install-deps)";
-    EXPECT_EQ(dialog->style()->name().toLower(), "windows");
+    const auto* style = qobject_cast<const QProxyStyle*>(dialog->style());
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->baseStyle()->name().toLower(), "windows");
     for (QWidget* control : dialog->Controls()) {
         EXPECT_EQ(control->style(), dialog->style()) << control->objectName().toStdString();
     }
@@ -253,6 +259,34 @@ TEST(DialogBuilder, ImagesChangeWithTheirAccessibleName) {
     page->SetControlImage(cm::kErrorIndicator, 0);
     EXPECT_TRUE(qobject_cast<QLabel*>(error)->pixmap().isNull());
     EXPECT_EQ(error->geometry(), before);
+}
+
+// The pixels of a disabled text drawn by the dialog style that are lighter than both the
+// window and the disabled text: the light copy that etches it.
+int EtchingPixels(QPalette palette) {
+    palette.setCurrentColorGroup(QPalette::Disabled);
+    QImage image(80, 20, QImage::Format_RGB32);
+    image.fill(palette.color(QPalette::Window));
+    QPainter painter(&image);
+    painter.setFont(ui::DialogFont());
+    ui::DialogStyle()->drawItemText(&painter, image.rect(), Qt::AlignCenter, palette, false,
+                                    "Active L", QPalette::WindowText);
+    painter.end();
+    const int limit = std::max(palette.color(QPalette::Window).lightness(),
+                               palette.color(QPalette::WindowText).lightness());
+    int lighter = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            lighter += QColor(image.pixel(x, y)).lightness() > limit + 8 ? 1 : 0;
+    }
+    return lighter;
+}
+
+// The platform's dialogs etch a disabled text; on a dark window the light copy would
+// read as a second text, so there it is plain.
+TEST(DialogBuilder, DisabledTextIsEtchedOnlyOnALightPalette) {
+    EXPECT_GT(EtchingPixels(ui::DialogStyle()->standardPalette()), 0);
+    EXPECT_EQ(EtchingPixels(ui::SampleDarkPalette()), 0);
 }
 
 class Shown : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -29,6 +30,7 @@
 
 #include "ui/dialog/AccessibleActions.h"
 #include "ui/dialog/ControlNames.h"
+#include "ui/dialog/PaletteColours.h"
 #include "ui/dialog/ResourceImages.h"
 #include "ui/dialog/TypingValidators.h"
 #include "ui/dialog/UpDownControl.h"
@@ -276,14 +278,36 @@ QFont DialogFont() {
     return font;
 }
 
+namespace {
+
+// Qt's "Windows" style, except that on a dark palette a disabled text is drawn plainly
+// in the palette's disabled colour: the style etches it with a light copy one pixel
+// down and right, which reads as a double text on a dark window.
+class WindowsDialogStyle final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                      bool enabled, const QString& text,
+                      QPalette::ColorRole textRole) const override {
+        // The palette comes in the disabled group already: drawn as enabled, the text
+        // takes the disabled colour without the etching.
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled || IsDarkPalette(palette),
+                                  text, textRole);
+    }
+};
+
+}  // namespace
+
 QStyle* DialogStyle() {
     static QPointer<QStyle> style;
     if (style.isNull()) {
-        style = QStyleFactory::create(QStringLiteral("Windows"));
-        if (style.isNull())
-            style = QApplication::style();
-        else
+        if (QStyle* windows = QStyleFactory::create(QStringLiteral("Windows"))) {
+            style = new WindowsDialogStyle(windows);  // which owns `windows`
             style->setParent(qApp);
+        } else {
+            style = QApplication::style();
+        }
     }
     return style;
 }
