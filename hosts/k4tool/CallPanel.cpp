@@ -1,5 +1,6 @@
 #include "hosts/k4tool/CallPanel.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -14,6 +15,7 @@
 
 #include "hosts/k4ctl/CallSyntax.h"
 #include "hosts/k4ctl/PlainReport.h"
+#include "hosts/k4tool/Latin1Text.h"
 #include "platform/automation/InterfaceDescription.h"
 #include "ui/dialog/PaletteColours.h"
 
@@ -36,14 +38,9 @@ constexpr qsizetype kResultTooltipLength = 1000;
 // A field text as the 8-bit camera text that the control takes: Latin-1. A character
 // beyond U+00FF is refused rather than sent as '?'.
 std::string Bytes(const QString& text) {
-    for (const QChar character : text) {
-        if (character.unicode() > 0xFF) {
-            throw k4ctl::UsageError("\"" + text.toStdString() +
-                                    "\" has a character beyond U+00FF, which the camera's "
-                                    "8-bit texts do not have");
-        }
-    }
-    return text.toLatin1().toStdString();
+    std::optional<std::string> bytes = ToLatin1(text);
+    if (!bytes) throw k4ctl::UsageError(NotLatin1Reason(text));
+    return *std::move(bytes);
 }
 
 // A field text as a file name: the platform's bytes.
@@ -54,10 +51,6 @@ std::string FileNameBytes(const QString& text) {
 // An in-parameter's field, by the kind of text the parameter takes.
 std::string InBytes(const ParamDescription& param, const QString& text) {
     return param.text == platform::text::TextKind::kFileName ? FileNameBytes(text) : Bytes(text);
-}
-
-QString FromLatin1(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 QString TypeName(VarType type) {

@@ -7,15 +7,12 @@
 #include <QVBoxLayout>
 
 #include "hosts/k4ctl/PlainReport.h"
+#include "hosts/k4tool/Latin1Text.h"
 
 namespace k4tool {
 namespace {
 
 constexpr int kMaxLines = 5000;  // the oldest go, so a long session stays light
-
-QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 }  // namespace
 

@@ -28,6 +28,7 @@
 #include "hosts/k4ctl/PlainReport.h"
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/EventListPanel.h"
+#include "hosts/k4tool/Latin1Text.h"
 #include "hosts/k4tool/LinkStatusBar.h"
 #include "hosts/k4tool/OperatorWaitCursor.h"
 #include "hosts/k4tool/ScreenPlacement.h"
@@ -81,10 +82,6 @@ std::vector<QWidget*> ToolWindows() {
         if (IsToolWindow(*widget)) windows.push_back(widget);
     }
     return windows;
-}
-
-QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 std::int16_t ToI2(int value) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
+#include "hosts/k4tool/Latin1Text.h"
 #include "hosts/k4tool/WireCommand.h"
 
 namespace k4tool {
@@ -181,8 +183,12 @@ void WirePanel::AddEntry(const QString& entry) {
 }
 
 void WirePanel::SendTypedLine() {
-    const std::string line = command_->text().toLatin1().toStdString();
-    const auto parsed = ParseWireCommand(line);
+    const std::optional<std::string> line = ToLatin1(command_->text());
+    if (!line) {
+        outcome_->setText("Not sent: " + QString::fromStdString(NotLatin1Reason(command_->text())));
+        return;
+    }
+    const auto parsed = ParseWireCommand(*line);
     if (const auto* reason = std::get_if<std::string>(&parsed)) {
         outcome_->setText("Not sent: " + QString::fromStdString(*reason));
         return;

@@ -539,6 +539,10 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
         {"VN=3", "Not sent: VN cannot be set"},
         {"SU=abc", "Not sent: SU takes a whole number"},
         {"SU", "Not sent: not a command line: type XX? or XX=value, e.g. SH? or SU=100"},
+        // A character the camera's 8-bit texts lack is refused, not sent as '?'.
+        {"UD=\u0141ine 3",
+         "Not sent: \"UD=\u0141ine 3\" has a character beyond U+00FF, which the camera's "
+         "8-bit texts do not have"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -548,6 +552,7 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
     }
     EXPECT_EQ(shows(" COM1 send SU=77\\r\\n"), 1);
     EXPECT_EQ(shows(" COM1 send SU?\\r\\n"), 1);
+    EXPECT_EQ(shows(" COM1 send UD="), 0);
     const qsizetype queries = shows(" COM1 send SH?\\r\\n");
     // The control learns of the typed set only at its next read.
     EXPECT_EQ(window_->control()->Invoke("BlackLevel", automation::InvokeKind::kPropertyGet).ToI4(),
