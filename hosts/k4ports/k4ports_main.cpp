@@ -1,6 +1,5 @@
 // k4ports: which device each COMn names on this machine, whether it exists and who
 // holds it, without opening any port.
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "hosts/k4ports/PortListing.h"
+#include "platform/process/ProgramStart.h"
 
 namespace {
 
@@ -39,8 +39,9 @@ int UsageError(const std::string& message) {
 
 // Standard output flushed; on failure the reason on standard error and status 1.
 int Flushed(const char* what) {
-    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return 0;
-    std::fprintf(stderr, "k4ports: cannot write %s: %s\n", what, std::strerror(errno));
+    const int reason = platform::StandardOutputError();
+    if (reason == 0) return 0;
+    std::fprintf(stderr, "k4ports: cannot write %s: %s\n", what, std::strerror(reason));
     return 1;
 }
 
