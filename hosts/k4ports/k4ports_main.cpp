@@ -1,5 +1,6 @@
 // k4ports: which device each COMn names on this machine, whether it exists and who
 // holds it, without opening any port.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +38,10 @@ int UsageError(const std::string& message) {
     return 2;
 }
 
-// Standard output flushed; on failure the reason on standard error and status 1.
-int Flushed(const char* what) {
-    const int reason = platform::StandardOutputError();
+// Standard output flushed; on failure the reason on standard error and status 1. A
+// standard output that was closed at the start (now /dev/null) counts as lost.
+int Flushed(const char* what, bool outputClosed) {
+    const int reason = outputClosed ? EBADF : platform::StandardOutputError();
     if (reason == 0) return 0;
     std::fprintf(stderr, "k4ports: cannot write %s: %s\n", what, std::strerror(reason));
     return 1;
@@ -52,16 +54,17 @@ bool IsOption(const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool outputClosed = platform::PrepareProgram().standardOutputWasClosed;
     std::vector<int> bounds;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "-h" || argument == "--help") {
             std::fputs(kHelp, stdout);
-            return Flushed("the help");
+            return Flushed("the help", outputClosed);
         }
         if (argument == "-V" || argument == "--version") {
             std::printf("k4ports %s\n", K4PORTS_VERSION);
-            return Flushed("the version");
+            return Flushed("the version", outputClosed);
         }
         if (IsOption(argv[i])) return UsageError("unknown option '" + argument + "'");
         const int port = ParsePort(argv[i]);
@@ -76,5 +79,5 @@ int main(int argc, char** argv) {
     for (int port = first; port <= last; ++port)
         ports.push_back(k4ports::DescribePort(port));
     std::fputs(k4ports::FormatTable(ports).c_str(), stdout);
-    return Flushed("the listing");
+    return Flushed("the listing", outputClosed);
 }

@@ -22,6 +22,7 @@
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/file/FileTrust.h"
+#include "platform/process/ProgramStart.h"
 #include "platform/registry/Registry.h"
 
 namespace {
@@ -146,6 +147,13 @@ bool WriteOutput(std::string_view text) {
     return false;
 }
 
+// Whether `command` reports on standard output: all but a usage error and a silent
+// registration.
+bool WritesOutput(const Command& command) {
+    if (const auto* request = std::get_if<Request>(&command)) return !request->silent;
+    return !std::holds_alternative<UsageError>(command);
+}
+
 void Complain(std::string_view message) {
     std::fprintf(stderr, "k4regsvr: %.*s\n", static_cast<int>(message.size()), message.data());
 }
@@ -268,7 +276,14 @@ int Register(const Request& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool outputClosed = platform::PrepareProgram().standardOutputWasClosed;
     const Command command = ParseCommand(argc, argv);
+    if (outputClosed && WritesOutput(command)) {
+        // Nothing is registered whose outcome could not be told.
+        std::fprintf(stderr, "k4regsvr: cannot write to standard output: %s\n",
+                     std::strerror(EBADF));
+        return kOutputLost;
+    }
     if (std::holds_alternative<ShowHelp>(command))
         return WriteOutput(kHelp) ? kSuccess : kOutputLost;
     if (std::holds_alternative<ShowVersion>(command))

@@ -1,5 +1,6 @@
 #include "hosts/k4tool/Program.h"
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -56,10 +57,10 @@ QString UsageErrorText(const QCommandLineParser& parser) {
 }
 
 // Prints `text` on standard output: 0, or 1 when it could not be written, which is said
-// on standard error.
-int PrintOut(const QString& text) {
+// on standard error. A standard output closed at the start (now /dev/null) is lost.
+int PrintOut(const QString& text, bool outputClosed) {
     std::fputs(qPrintable(text), stdout);
-    const int reason = platform::StandardOutputError();
+    const int reason = outputClosed ? EBADF : platform::StandardOutputError();
     if (reason == 0) return 0;
     std::fprintf(stderr, "k4tool: cannot write to standard output: %s\n", std::strerror(reason));
     return 1;
@@ -68,6 +69,7 @@ int PrintOut(const QString& text) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+    const bool outputClosed = platform::PrepareProgram().standardOutputWasClosed;
     // Printing needs no window platform, whose start-up would warn on standard error
     // about the session (XDG_RUNTIME_DIR unset, as for root or in a container); without
     // a display only the command line is read.
@@ -94,8 +96,8 @@ int Main(int argc, char** argv) {
                      qPrintable(UsageErrorText(parser)));
         return 2;
     }
-    if (parser.isSet(help)) return PrintOut(parser.helpText());
-    if (parser.isSet(version)) return PrintOut("k4tool " K4TOOL_VERSION "\n");
+    if (parser.isSet(help)) return PrintOut(parser.helpText(), outputClosed);
+    if (parser.isSet(version)) return PrintOut("k4tool " K4TOOL_VERSION "\n", outputClosed);
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr,
                      "k4tool: takes no arguments\nTry 'k4tool --help' for more information.\n");

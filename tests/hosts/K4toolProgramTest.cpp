@@ -44,6 +44,10 @@ TEST(K4toolProgram, PrintsHelpAndVersionWithoutADisplayAndSaysNothingElse) {
         EXPECT_EQ(run.out.rfind(start, 0), 0u) << run.out;
         EXPECT_EQ(run.err, "");
     }
+    // A standard output left closed is lost output, not a number for Qt's files to take.
+    const auto closed = RunChild("/bin/sh", {"-c", "exec \"$0\" --help >&-", K4TOOL_PROGRAM});
+    EXPECT_EQ(closed.exitStatus, 1);
+    EXPECT_EQ(closed.err, "k4tool: cannot write to standard output: Bad file descriptor\n");
 }
 
 TEST(K4toolProgram, RefusesToStartWithoutADisplayOrWithArguments) {

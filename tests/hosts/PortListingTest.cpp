@@ -119,6 +119,7 @@ TEST(K4portsProgram, FollowsTheOptionConventions) {
         {"3 2", 2, "", "k4ports: FIRST must not be after LAST\n"},
         {"--help >/dev/full", 1, "", "k4ports: cannot write the help: No space left on device\n"},
         {"2 >/dev/full", 1, "", "k4ports: cannot write the listing: No space left on device\n"},
+        {"2 >&-", 1, "", "k4ports: cannot write the listing: Bad file descriptor\n"},
         {"2", 0, "COM2   ", ""},
     };
     for (const auto& c : cases) {

@@ -190,6 +190,16 @@ TEST_F(Registration, K4regsvrFollowsTheOptionConventions) {
         EXPECT_EQ(lost.exitStatus, 1);
         EXPECT_NE(lost.err.find("No space left on device"), std::string::npos) << lost.err;
     }
+    // A standard output left closed is lost output, not a number for the registry file
+    // to take: what would be told of is not done.
+    for (const char* argument : {"--version", XVEKK4_MODULE}) {
+        SCOPED_TRACE(argument);
+        const ChildResult closed =
+            RunChild("/bin/sh", {"-c", "exec \"$0\" \"$1\" >&-", K4REGSVR_PROGRAM, argument});
+        EXPECT_EQ(closed.exitStatus, 1);
+        EXPECT_EQ(closed.err, "k4regsvr: cannot write to standard output: Bad file descriptor\n");
+        EXPECT_TRUE(Registry().empty());
+    }
 }
 
 // Copies the built module to `file` (a path below the test's directory).
