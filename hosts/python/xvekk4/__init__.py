@@ -199,15 +199,17 @@ class _ControlBase:
             setattr(self, canonical, value)
 
     def __repr__(self):
-        # On line as GetIsOnline() finds it: the control's answer includes its probe.
+        # The port only: a repr must not probe the camera, which fires events and can
+        # take the reply timeout.
         if self._control.closed:
             return "<xvekk4.Control closed>"
         try:
-            port = f"COM{self.ComPort}" if self.ComPort else "no port"
-            line = "on line" if self.GetIsOnline() else "off line"
-            return f"<xvekk4.Control {port} {line}>"
+            port = self.ComPort
+        except AutomationError:
+            return "<xvekk4.Control port unknown>"
         except RuntimeError:
             return "<xvekk4.Control of another thread>"
+        return f"<xvekk4.Control COM{port}>" if port else "<xvekk4.Control no port>"
 
     def __enter__(self):
         return self

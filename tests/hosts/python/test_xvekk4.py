@@ -8,6 +8,7 @@ import tempfile
 import threading
 import time
 import unittest
+import unittest.mock
 import warnings
 import weakref
 
@@ -192,7 +193,13 @@ class InterfaceTest(IsolatedTest):
         self.assertEqual(repr(sim), f"<xvekk4.Simulator COM6 on {sim.device}>")
         cam = self.control()
         cam.ComPort = 6
-        self.assertEqual(repr(cam), "<xvekk4.Control COM6 on line>")
+        sim.clear_received()
+        self.assertEqual(repr(cam), "<xvekk4.Control COM6>")
+        self.assertEqual(sim.received_lines(), [], "a repr does not probe the camera")
+        failing = property(lambda _: (_ for _ in ()).throw(
+            xvekk4.AutomationError("no port")))
+        with unittest.mock.patch.object(type(cam), "ComPort", failing):
+            self.assertEqual(repr(cam), "<xvekk4.Control port unknown>")
         sim.close()
         self.assertEqual(repr(sim), "<xvekk4.Simulator COM6 closed>")
         cam.close()
@@ -213,7 +220,7 @@ class InterfaceTest(IsolatedTest):
         worker.join()
         self.assertEqual(len(caught), 1)
         self.assertIn("thread", str(caught[0]))
-        self.assertEqual(repr(cam), "<xvekk4.Control no port off line>")
+        self.assertEqual(repr(cam), "<xvekk4.Control no port>")
 
     def test_closed_control_raises(self):
         cam = xvekk4.Control()
