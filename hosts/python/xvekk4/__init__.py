@@ -45,8 +45,8 @@ from . import _xvekk4
 __all__ = ["Control", "Simulator", "AutomationError", "UnknownNameError", "ErrorEvent",
            "__version__"]
 
-# Properties of the control that are not camera settings, and the text views (*Str) of
-# the list settings, whose index is the setting.
+# Properties of the control that are not camera settings. The text views (*Str) of the
+# list settings are none either: the index is the setting.
 _NOT_SETTINGS = frozenset({"ComPort", "ShowCameraControlWnd", "ShowCommunicationWnd",
                            "ShowAboutWnd"})
 
@@ -191,8 +191,7 @@ class _ControlBase:
         names = []
         for name in settings:
             canonical = type(self)._names.get(str(name).lower())
-            if canonical is None or canonical not in type(self)._properties or \
-                    canonical in _NOT_SETTINGS:
+            if canonical not in type(self)._settings:
                 raise ValueError(f"{name!r} is no camera setting of the control")
             names.append((canonical, settings[name]))
         for canonical, value in names:

@@ -182,7 +182,8 @@ class InterfaceTest(IsolatedTest):
         other.apply_settings(dict(settings, blacklevel=41, UserID="Line 3"))
         self.assertEqual(other.settings(), dict(settings, BlackLevel=41, UserID="Line 3"))
         for bad in ({"BlackLevel": 50, "ComPort": 2}, {"BlackLevel": 50, "Nothing": 1},
-                    {"BlackLevel": 50, "ShowAboutWnd": True}):
+                    {"BlackLevel": 50, "ShowAboutWnd": True},
+                    {"BlackLevel": 50, "ShutterSpeedStr": "1/100"}):
             with self.subTest(bad=bad), self.assertRaises(ValueError):
                 other.apply_settings(bad)
         self.assertEqual(other.BlackLevel, 41, "nothing is set from a refused dictionary")
