@@ -25,6 +25,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "camif/CCamIf.h"
+#include "control/XVekK4TypeLib.h"
 #include "hosts/k4ctl/PlainReport.h"
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/EventListPanel.h"
@@ -57,11 +59,9 @@ constexpr QSize kControlSize(396, 41);
 constexpr int kExposurePollMs = 20;
 
 // The events after which the status bar reads the link again.
-constexpr automation::DispId kLinkEvents[] = {1, 2,
-                                              5};  // OnlineStatus, SynchronizedStatus, ComPort
-
-// The firmware from which a camera has an ID, a model name and a user ID.
-constexpr int kIdentityFirmware = 131;
+constexpr automation::DispId kLinkEvents[] = {xvekk4::event::kOnlineStatusChanged,
+                                              xvekk4::event::kSynchronizedStatusChanged,
+                                              xvekk4::event::kComPortChanged};
 
 // The frame a window manager adds above the client area, for a placement made before
 // the window manager has said: a title bar and a border.
@@ -316,7 +316,7 @@ void MainWindow::ReadIdentity() {
     linkStatus_->ShowIdentity({}, {});
     const std::optional<Variant> firmware = Query("GetFirmwareVersion", InvokeKind::kMethod);
     if (!firmware) return;
-    if (firmware->ToI4() < kIdentityFirmware) {
+    if (firmware->ToI4() < CCamIf::kFirstFirmwareWithIdentity) {
         linkStatus_->ShowIdentity({}, QStringLiteral("firmware %1").arg(firmware->ToI4()));
         return;
     }
@@ -403,9 +403,9 @@ QWidget* MainWindow::BuildCentralWidget(automation::PromptService& prompts,
 
 void MainWindow::MoveToDefaultPosition() {
     const platform::profile::ProfileSnapshot profile{platform::profile::ControlProfileFile()};
-    firstStart_ = profile.GetString("Main", "TopLeftX", "").empty() &&
-                  profile.GetString("Main", "TopLeftY", "").empty();
-    if (firstStart_) {
+    const bool firstStart = profile.GetString("Main", "TopLeftX", "").empty() &&
+                            profile.GetString("Main", "TopLeftY", "").empty();
+    if (firstStart) {
         PlaceForFirstStart();
         return;
     }
@@ -468,10 +468,6 @@ void MainWindow::SavePosition(QPoint position) {
         // Not saved: the next move tries again.
     }
 }
-
-}  // namespace k4tool
-
-namespace k4tool {
 
 void MainWindow::TellIfProfileIsReadOnly() {
     const std::filesystem::path path = platform::profile::ProfilePath();

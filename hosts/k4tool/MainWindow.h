@@ -126,7 +126,6 @@ private:
     int callDepth_ = 0;                    // calls of k4tool's own under way
     bool closeRequested_ = false;          // a close came during an operation
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
-    bool firstStart_ = false;              // the profile holds no position
     bool linkStatusPending_ = false;
     int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none since on line
 };
