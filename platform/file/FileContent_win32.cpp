@@ -251,11 +251,23 @@ struct ReplacementSteps {
         return file.CloseChecked();
     }
 
-    // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on disk.
+    // When the rename is refused, the replaced file is opened again, so that it can be
+    // rewritten in place instead (see WriteThroughTemporary).
     static int RenameOver(const std::filesystem::path& temporary,
                           const std::filesystem::path& target, UniqueHandle& replaced) noexcept {
-        if (replaced.valid()) CopyAttributes(target, temporary);
+        const bool existed = replaced.valid();
+        if (existed) CopyAttributes(target, temporary);
         replaced.reset();
+        const int reason = MoveOver(temporary, target);
+        if (reason != 0 && existed) {
+            [[maybe_unused]] const int ignored = OpenTarget(target, GENERIC_WRITE, replaced);
+        }
+        return reason;
+    }
+
+    // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on disk.
+    static int MoveOver(const std::filesystem::path& temporary,
+                        const std::filesystem::path& target) noexcept {
         constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
         for (int attempt = 1;; ++attempt) {
             if (MoveFileExW(temporary.c_str(), target.c_str(), kFlags)) return 0;

@@ -156,6 +156,21 @@ TEST_F(WineFileLayer, AReaderDoesNotWaitForALockKeptByAnother) {
     }
 }
 
+// A program that keeps the file open without FILE_SHARE_DELETE refuses the rename; the
+// file, still writable, is then rewritten in place.
+TEST_F(WineFileLayer, AReplacementRefusedTheRenameRewritesTheFileInPlace) {
+    const fs::path file = directory_ / "held.ini";
+    std::ofstream(file, std::ios::binary) << "[Old]\r\n";
+    const HANDLE holder =
+        CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_NO_THROW(platform::ReplaceFileContent(file, "[New]\r\n"));
+    CloseHandle(holder);
+    EXPECT_EQ(platform::ReadFileContent(file), "[New]\r\n");
+    EXPECT_TRUE(Temporaries().empty());
+}
+
 TEST_F(WineFileLayer, RefusesWhatCannotBeAFileOfThisLayer) {
     fs::create_directories(directory_ / "folder");
     std::ofstream(directory_ / "big.ini") << std::string(platform::kMaxFileContentBytes + 1, 'x');
