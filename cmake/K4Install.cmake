@@ -6,12 +6,8 @@ include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(K4_PACKAGE_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/VekK4)
-# The manual (which k4tool finds here, relative to itself), its pictures and examples.
-set(K4_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/vekk4)
 set(K4_XVEKK4_INCLUDE_DIR ${CMAKE_INSTALL_INCLUDEDIR}/XVekK4)
-# The control module is private to the programs: hosts load it through its registration,
-# never by its name, so it lives in a directory of its own and has no SONAME to keep.
-set(K4_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/vekk4)
+# K4_DOC_DIR and K4_MODULE_DIR: cmake/K4InstallLayout.cmake.
 # Debian's directory of Python modules that are not tied to one interpreter version.
 set(K4_PYTHON_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/python3/dist-packages CACHE STRING
     "Where the Python package xvekk4 is installed, relative to the prefix")

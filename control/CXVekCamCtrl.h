@@ -53,9 +53,9 @@ public:
     using CCamIf::Connect;
     using CCamIf::Disconnect;
 
-    // Pages without tool windows, updated as long as they stay attached. The pages of
-    // the control's own tool windows (AttachWindows) are updated only while their
-    // windows exist.
+    // Pages without tool windows, updated as long as they stay attached, until the
+    // control has windows of its own (AttachWindows): from then on every page, attached
+    // before or after, is updated only while its tool window exists.
     void AttachPages(ToolWindowPages pages) noexcept { pages_ = pages; }
     // Makes the windows of AutoSearchComPort's progress display; without one, the
     // display is headless.

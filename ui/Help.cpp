@@ -25,10 +25,15 @@ std::string_view HelpSectionOf(int templateId) {
 }
 
 std::filesystem::path ManualIndexFor(const std::filesystem::path& moduleFile) {
-    const std::filesystem::path installed =
-        (moduleFile.parent_path() / K4_MANUAL_FROM_MODULE / "index.html").lexically_normal();
+    const auto installedFrom = [&moduleFile](const char* relative) {
+        return (moduleFile.parent_path() / relative / "index.html").lexically_normal();
+    };
+    const std::filesystem::path installed = installedFrom(K4_MANUAL_FROM_MODULE);
     std::error_code error;
-    if (std::filesystem::is_regular_file(installed, error)) return installed;
+    for (const std::filesystem::path& candidate :
+         {installed, installedFrom(K4_MANUAL_FROM_PROGRAM)}) {
+        if (std::filesystem::is_regular_file(candidate, error)) return candidate;
+    }
     const std::filesystem::path buildTree(K4_BUILD_DIR);
     const auto [end, rest] = std::ranges::mismatch(buildTree, moduleFile);
     if (end == buildTree.end()) return std::filesystem::path(K4_MANUAL_DIR) / "index.html";

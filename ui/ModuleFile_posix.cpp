@@ -16,8 +16,14 @@ std::filesystem::path OwnModuleFile() {
     Dl_info info{};
     if (dladdr(&moduleAnchor, &info) == 0 || info.dli_fname == nullptr) return {};
     std::error_code error;
-    std::filesystem::path file = std::filesystem::weakly_canonical(info.dli_fname, error);
-    return error ? std::filesystem::path(info.dli_fname) : file;
+    // The program itself is named as it was started ("k4tool" through PATH), not
+    // where it lies.
+    const std::filesystem::path named = info.dli_fname;
+    const std::filesystem::path loaded =
+        named.is_absolute() ? named : std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return named;
+    std::filesystem::path file = std::filesystem::weakly_canonical(loaded, error);
+    return error ? loaded : file;
 }
 
 }  // namespace ui

@@ -151,7 +151,7 @@ HRESULT GetIdsOfNames(const automation::DispatchTable& table, LPOLESTR* names, U
     }
     if (!member) return DISP_E_UNKNOWNNAME;
     dispids[0] = member->dispid;
-    // Named arguments are not supported, as on the original platform.
+    // Named arguments are not supported.
     return count == 1 ? S_OK : DISP_E_UNKNOWNNAME;
 }
 

@@ -11,9 +11,9 @@
 
 namespace xvekk4::com {
 
-// GetIDsOfNames: the member's DISPID, then the DISPIDs of the named parameters (their
-// positions); names match in any case. DISP_E_UNKNOWNNAME (with DISPID_UNKNOWN for
-// each name not found) when one is unknown.
+// GetIDsOfNames: the member's DISPID; names match in any case. Named parameters are not
+// supported: asking for any gives DISP_E_UNKNOWNNAME, with DISPID_UNKNOWN for each of
+// them, as for an unknown member.
 HRESULT GetIdsOfNames(const automation::DispatchTable& table, LPOLESTR* names, UINT count,
                       DISPID* dispids);
 

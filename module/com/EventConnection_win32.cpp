@@ -123,16 +123,25 @@ HRESULT EventConnectionPoint::Advise(IUnknown* sink, DWORD* cookie) {
     if (FAILED(sink->QueryInterface(events_, reinterpret_cast<void**>(&dispatch))) &&
         FAILED(sink->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&dispatch))))
         return CONNECT_E_CANNOTCONNECT;
+    std::unique_ptr<Sink> connection;
     try {
-        auto connection = std::make_unique<Sink>(dispatch);
-        const automation::ConnectionCookie connected =
-            control_.Connect(*connection, automation::StockEvents::kIncluded);
-        sinks_.emplace(connected, std::move(connection));
-        *cookie = connected;
-        return S_OK;
+        connection = std::make_unique<Sink>(dispatch);
     } catch (const std::bad_alloc&) {
+        dispatch->Release();  // the sink would have owned it
         return E_OUTOFMEMORY;
     }
+    // A connection whose sink cannot be kept is taken back: the control must never call
+    // a sink that is gone.
+    automation::ConnectionCookie connected = 0;
+    try {
+        connected = control_.Connect(*connection, automation::StockEvents::kIncluded);
+        sinks_.emplace(connected, std::move(connection));
+    } catch (const std::bad_alloc&) {
+        if (connected != 0) control_.Disconnect(connected);
+        return E_OUTOFMEMORY;
+    }
+    *cookie = connected;
+    return S_OK;
 }
 
 HRESULT EventConnectionPoint::Unadvise(DWORD cookie) {

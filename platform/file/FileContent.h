@@ -26,7 +26,8 @@ inline constexpr std::uintmax_t kMaxFileContentBytes = 1024 * 1024;
 // reader waits at most 200 ms for that lock (writers hold it for milliseconds), then
 // reads the file as it stands: a file replaced by rename is one whole version either
 // way; a file being rewritten in place (see ReplaceFileContent) may then be read in the
-// middle of its rewrite.
+// middle of its rewrite. On Windows, where locks are mandatory, a file that another
+// still keeps locked exclusively after the wait cannot be read (EACCES).
 // Throws FileError for every other failure: no access, an I/O error, a directory or
 // other non-regular file in its place (EISDIR, EINVAL), a file larger than `maxBytes`
 // (EFBIG). Never blocks on a FIFO.

@@ -1,12 +1,9 @@
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -42,9 +39,6 @@ constexpr int kMaxSymlinkHops = 40;
 // renamed a new one over it between the open and the lock.
 constexpr int kMaxReopenAttempts = 100;
 constexpr std::size_t kReadChunkSize = 64 * 1024;
-// How long a reader waits for the shared lock on a file before it reads the file as it
-// stands.
-constexpr std::chrono::milliseconds kReaderLockWait{200};
 
 // Owns one file descriptor.
 class UniqueFd {
@@ -147,20 +141,15 @@ int LockWaiting(int fd, int operation) noexcept {
     return 0;
 }
 
-// Takes the flock `operation` on `fd`, waiting at most kReaderLockWait: writers hold
-// their locks for milliseconds, so a lock held longer is another user's or a stuck
-// process's, and must not stall the reader. 0, EWOULDBLOCK or another reason.
+// Takes the flock `operation` on `fd`, waiting at most kReaderLockWait (see
+// detail::LockBriefly). 0, EWOULDBLOCK or another reason.
 int LockBriefly(int fd, int operation) noexcept {
-    const auto deadline = std::chrono::steady_clock::now() + kReaderLockWait;
-    auto pause = std::chrono::milliseconds(1);
-    for (;;) {
-        if (flock(fd, operation | LOCK_NB) == 0) return 0;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return errno;
-        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
-        std::this_thread::sleep_for(pause);
-        pause = std::min(pause * 2, std::chrono::milliseconds(20));
-    }
+    return detail::LockBriefly([fd, operation] {
+        while (flock(fd, operation | LOCK_NB) != 0) {
+            if (errno != EINTR) return errno;
+        }
+        return 0;
+    });
 }
 
 // How a file is opened for reading or writing it.

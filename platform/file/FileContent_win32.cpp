@@ -118,6 +118,18 @@ bool LockWhole(HANDLE file, DWORD flags) noexcept {
     return LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &from) != 0;
 }
 
+// Takes a shared lock on the whole of `file`, waiting at most kReaderLockWait (see
+// detail::LockBriefly). 0, EWOULDBLOCK or another reason.
+int LockSharedBriefly(HANDLE file) noexcept {
+    return detail::LockBriefly([file] {
+        OVERLAPPED from{};
+        if (LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) return 0;
+        const DWORD error = GetLastError();
+        return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EWOULDBLOCK
+                                                                          : ErrnoOf(error);
+    });
+}
+
 // The attributes of `path`, or std::nullopt with `reason` 0 when it does not exist.
 std::optional<DWORD> AttributesOf(const std::filesystem::path& path, int& reason) noexcept {
     reason = 0;
@@ -239,11 +251,23 @@ struct ReplacementSteps {
         return file.CloseChecked();
     }
 
-    // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on disk.
+    // When the rename is refused, the replaced file is opened again, so that it can be
+    // rewritten in place instead (see WriteThroughTemporary).
     static int RenameOver(const std::filesystem::path& temporary,
                           const std::filesystem::path& target, UniqueHandle& replaced) noexcept {
-        if (replaced.valid()) CopyAttributes(target, temporary);
+        const bool existed = replaced.valid();
+        if (existed) CopyAttributes(target, temporary);
         replaced.reset();
+        const int reason = MoveOver(temporary, target);
+        if (reason != 0 && existed) {
+            [[maybe_unused]] const int ignored = OpenTarget(target, GENERIC_WRITE, replaced);
+        }
+        return reason;
+    }
+
+    // MOVEFILE_WRITE_THROUGH: the call returns once the rename is on disk.
+    static int MoveOver(const std::filesystem::path& temporary,
+                        const std::filesystem::path& target) noexcept {
         constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
         for (int attempt = 1;; ++attempt) {
             if (MoveFileExW(temporary.c_str(), target.c_str(), kFlags)) return 0;
@@ -295,8 +319,10 @@ std::optional<std::string> ReadFileContent(const std::filesystem::path& path,
         throw FileError(kCannotRead, path, reason);
     }
     if (!file.valid()) return std::nullopt;
-    // Shared: waits only for a writer that rewrites the file in place.
-    if (!LockWhole(file.get(), 0)) throw FileError(kCannotRead, path, LastErrno());
+    // Shared: waits briefly for a writer that rewrites the file in place. Without the
+    // lock the file is read as it stands; locks are mandatory here, so that read fails
+    // (EACCES) while another keeps the file locked exclusively.
+    [[maybe_unused]] const int unlocked = LockSharedBriefly(file.get());
     std::string content;
     if (const int reason = ReadAll(file.get(), maxBytes, content)) {
         throw FileError(kCannotRead, path, reason);

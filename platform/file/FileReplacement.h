@@ -3,11 +3,14 @@
 // FileContent_win32.cpp supply for them. Internal to k4file.
 #pragma once
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace platform::detail {
@@ -29,6 +32,27 @@ inline constexpr int kMaxTemporaryAttempts = 100;
 // may still be writable.
 inline bool DirectoryRefuses(int reason) noexcept {
     return reason == EACCES || reason == EPERM;
+}
+
+// How long a reader waits for the shared lock on a file before it reads the file as it
+// stands: writers hold their locks for milliseconds, so a lock held longer is another
+// user's or a stuck process's, and must not stall the reader.
+inline constexpr std::chrono::milliseconds kReaderLockWait{200};
+
+// Calls `tryLockOnce` (0: locked; EWOULDBLOCK: another holds the lock; else the
+// reason) with growing pauses until it takes the lock, fails for another reason, or
+// kReaderLockWait has passed. 0, EWOULDBLOCK or the other reason.
+template <class TryLockOnce>
+int LockBriefly(TryLockOnce tryLockOnce) noexcept {
+    const auto deadline = std::chrono::steady_clock::now() + kReaderLockWait;
+    auto pause = std::chrono::milliseconds(1);
+    for (;;) {
+        const int reason = tryLockOnce();
+        if (reason != EWOULDBLOCK) return reason;
+        if (std::chrono::steady_clock::now() >= deadline) return EWOULDBLOCK;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, std::chrono::milliseconds(20));
+    }
 }
 
 // ---- portable (FileContent.cpp) ----

@@ -7,20 +7,19 @@
 #include <unistd.h>
 
 #include "platform/file/FileError.h"
+#include "platform/file/FileReplacement.h"
 #include "platform/file/FileTrust.h"
 
 namespace platform {
+
+using detail::DirectoryOf;
+
 namespace {
 
 constexpr std::string_view kRefusing = "refusing";
 constexpr std::string_view kCannotCheck = "cannot check";
 // The same bound as the kernel's when it resolves a path.
 constexpr int kMaxSymlinkHops = 40;
-
-std::filesystem::path DirectoryOf(const std::filesystem::path& file) {
-    std::filesystem::path directory = file.parent_path();
-    return directory.empty() ? std::filesystem::path(".") : directory;
-}
 
 bool IsTrustedOwner(uid_t uid, TrustedOwner owner) noexcept {
     return uid == 0 || (owner == TrustedOwner::kUserOrRoot && uid == geteuid());

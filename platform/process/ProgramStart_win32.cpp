@@ -20,11 +20,12 @@ bool HasStandardHandle(DWORD which) noexcept {
 // Windows has no file-size signal, and a handle opened later never takes the place of
 // a missing standard handle, so only a missing standard output is reported. Standard
 // output is binary, so that a program writes the very bytes it writes on Linux (lines
-// end with LF alone).
+// end with LF alone). A missing standard output is left alone: its C stream has no
+// descriptor (_fileno gives -2), which _setmode would take as an invalid parameter.
 ProgramStart PrepareProgram() noexcept {
     ProgramStart start;
     start.standardOutputWasClosed = !HasStandardHandle(STD_OUTPUT_HANDLE);
-    _setmode(_fileno(stdout), _O_BINARY);
+    if (!start.standardOutputWasClosed) _setmode(_fileno(stdout), _O_BINARY);
     return start;
 }
 

@@ -32,7 +32,8 @@ enum class OpenStatus {
     kOk,
     kCannotOpen,       // no such device, no access, or not a terminal
     kBusy,             // another process holds the port
-    kCannotConfigure,  // the line settings could not be read, applied or verified
+    kCannotConfigure,  // the line settings (Windows: or read time-outs) could not be
+                       // read, applied or verified
 };
 
 class SerialPort {
@@ -60,10 +61,9 @@ public:
     // time or the device failed (hung up, gone): both count as "no byte".
     bool ReadByte(std::uint8_t& byte) noexcept;
 
-    // Writes every byte within timeoutMs (Windows: within the port's own write
-    // time-outs, which the line settings leave as they were). On failure (time-out,
-    // device gone) the unsent rest is discarded so that it cannot merge into the next
-    // line.
+    // Writes every byte within timeoutMs (Windows: the port's write time-out is set to
+    // it). On failure (time-out, device gone) the unsent rest is discarded so that it
+    // cannot merge into the next line.
     bool WriteAll(std::string_view bytes, int timeoutMs) noexcept;
 
     void Close() noexcept;

@@ -10,10 +10,12 @@ namespace platform::serial {
 namespace {
 
 // The read time-outs of the camera link: a one-byte read returns after at most
-// 1 ms per byte plus 100 ms; a gap of 2 ms between bytes ends a longer read.
+// kByteReadTimeoutMs (1 ms per byte plus the rest as a constant); a gap of 2 ms
+// between bytes ends a longer read.
 constexpr DWORD kReadIntervalTimeoutMs = 2;
 constexpr DWORD kReadTotalTimeoutMultiplierMs = 1;
-constexpr DWORD kReadTotalTimeoutConstantMs = 100;
+constexpr DWORD kReadTotalTimeoutConstantMs =
+    SerialPort::kByteReadTimeoutMs - kReadTotalTimeoutMultiplierMs;
 
 // Why CreateFile failed, as errno: another program holding the port refuses the
 // exclusive open with "access denied".
@@ -43,15 +45,26 @@ bool ApplyLineSettings(HANDLE handle) noexcept {
     return SetCommState(handle, &settings) != 0;
 }
 
-// The write time-outs keep the port's values. Failures are ignored, as the link
-// works (only slower to give up) with the port's own time-outs.
-void ApplyReadTimeouts(HANDLE handle) noexcept {
+// Without read time-outs a read waits for ever, so a port that refuses them is
+// unusable. The write time-outs are set by each write (see ApplyWriteTimeout).
+bool ApplyReadTimeouts(HANDLE handle) noexcept {
     COMMTIMEOUTS timeouts{};
-    if (!GetCommTimeouts(handle, &timeouts)) return;
+    if (!GetCommTimeouts(handle, &timeouts)) return false;
     timeouts.ReadIntervalTimeout = kReadIntervalTimeoutMs;
     timeouts.ReadTotalTimeoutMultiplier = kReadTotalTimeoutMultiplierMs;
     timeouts.ReadTotalTimeoutConstant = kReadTotalTimeoutConstantMs;
-    SetCommTimeouts(handle, &timeouts);
+    return SetCommTimeouts(handle, &timeouts) != 0;
+}
+
+// One WriteFile call gives up after `timeoutMs` in all, whatever its length: with
+// zero write time-outs (the default) a port held back by flow control never returns.
+// Zero would mean "no time-out", so the shortest is 1 ms.
+bool ApplyWriteTimeout(HANDLE handle, int timeoutMs) noexcept {
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(handle, &timeouts)) return false;
+    timeouts.WriteTotalTimeoutMultiplier = 0;
+    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(std::max(timeoutMs, 1));
+    return SetCommTimeouts(handle, &timeouts) != 0;
 }
 
 }  // namespace
@@ -78,12 +91,11 @@ OpenStatus SerialPort::OpenDevice(const std::filesystem::path& device) {
         return errno == EBUSY ? OpenStatus::kBusy : OpenStatus::kCannotOpen;
     }
     handle_ = handle;
-    if (!ApplyLineSettings(handle)) {
+    if (!ApplyLineSettings(handle) || !ApplyReadTimeouts(handle)) {
         Close();
         errno = EIO;
         return OpenStatus::kCannotConfigure;
     }
-    ApplyReadTimeouts(handle);
     return OpenStatus::kOk;
 }
 
@@ -93,13 +105,17 @@ bool SerialPort::ReadByte(std::uint8_t& byte) noexcept {
     return ReadFile(handle_, &byte, 1, &count, nullptr) && count == 1;
 }
 
-bool SerialPort::WriteAll(std::string_view bytes, int /*timeoutMs*/) noexcept {
+bool SerialPort::WriteAll(std::string_view bytes, int timeoutMs) noexcept {
     if (!IsOpen()) return false;
+    if (!ApplyWriteTimeout(handle_, timeoutMs)) {
+        errno = EIO;
+        return false;
+    }
     while (!bytes.empty()) {
         DWORD written = 0;
         const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
-        // No byte written within the port's write time-out ends the write.
-        if (!WriteFile(handle_, bytes.data(), chunk, &written, nullptr) || written == 0) {
+        // A short write means the time-out ran out before every byte was sent.
+        if (!WriteFile(handle_, bytes.data(), chunk, &written, nullptr) || written < chunk) {
             PurgeComm(handle_, PURGE_TXCLEAR | PURGE_TXABORT);
             errno = EIO;
             return false;

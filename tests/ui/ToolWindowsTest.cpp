@@ -376,14 +376,16 @@ TEST_F(ToolWindowsTest, HelpThatNothingOpensNamesTheDocumentInAMessageBox) {
     }
 }
 
-// The manual is found relative to the module's own file, whichever program loaded
-// it; the source tree's only for a file of the build tree.
+// The manual is found relative to the file that holds the windows, whichever program
+// loaded it: the module in its installed directory, or a program that links the
+// windows in; the source tree's only for a file of the build tree.
 TEST_F(ToolWindowsTest, TheManualLiesBesideTheModule) {
     const std::filesystem::path prefix = env_.root() / "prefix";
     const std::filesystem::path manual = prefix / "share/doc/vekk4/manual/index.html";
     std::filesystem::create_directories(manual.parent_path());
     std::ofstream(manual) << "<html></html>";
-    EXPECT_EQ(ui::ManualIndexFor(prefix / K4_TEST_LIBDIR / "libXVekK4.so"), manual);
+    EXPECT_EQ(ui::ManualIndexFor(prefix / K4_TEST_MODULE_DIR / "libXVekK4Ui.so"), manual);
+    EXPECT_EQ(ui::ManualIndexFor(prefix / K4_TEST_BINDIR / "k4tool"), manual);
     const std::filesystem::path elsewhere = env_.root() / "other/lib/libXVekK4.so";
     EXPECT_FALSE(ui::ManualIndexFor(elsewhere).string().starts_with(K4_TEST_SOURCE_DIR));
     EXPECT_TRUE(ui::ManualIndex().string().starts_with(K4_TEST_SOURCE_DIR))

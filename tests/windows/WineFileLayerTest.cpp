@@ -2,8 +2,10 @@
 // with several processes at once, the clean-up of what killed writers left, and the
 // refusals.
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +119,56 @@ TEST_F(WineFileLayer, AReplacementRemovesTheTemporariesOfEndedWritersOnly) {
     platform::ReplaceFileContent(file, "[Main]\r\n");
     EXPECT_EQ(Temporaries(), std::vector<std::string>{running});
     EXPECT_EQ(platform::ReadFileContent(file), "[Main]\r\n");
+}
+
+// A reader waits only briefly for a lock that another keeps. A shared lock lets it read;
+// past an exclusive one the read fails (EACCES) where locks are mandatory, as on
+// Windows, and succeeds where they are not, as under wine: either way it ends.
+TEST_F(WineFileLayer, AReaderDoesNotWaitForALockKeptByAnother) {
+    const fs::path file = directory_ / "kept.ini";
+    std::ofstream(file, std::ios::binary) << "[Main]\r\n";
+    const struct {
+        const char* what;
+        DWORD lockFlags;
+        bool mayBeRefused;
+    } cases[] = {
+        {"kept shared", 0, false},
+        {"kept exclusively", LOCKFILE_EXCLUSIVE_LOCK, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const HANDLE holder = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+        OVERLAPPED whole{};
+        ASSERT_TRUE(LockFileEx(holder, c.lockFlags, 0, MAXDWORD, MAXDWORD, &whole));
+        auto read = std::async(std::launch::async, [&] { return platform::ReadFileContent(file); });
+        const bool ended = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+        CloseHandle(holder);  // also lets a reader that waits for ever go on
+        ASSERT_TRUE(ended) << "the reader waited for the lock";
+        try {
+            EXPECT_EQ(read.get(), std::optional<std::string>("[Main]\r\n"));
+        } catch (const platform::FileError& error) {
+            EXPECT_TRUE(c.mayBeRefused) << error.what();
+            EXPECT_EQ(error.errorNumber(), EACCES) << error.what();
+        }
+    }
+}
+
+// A program that keeps the file open without FILE_SHARE_DELETE refuses the rename; the
+// file, still writable, is then rewritten in place.
+TEST_F(WineFileLayer, AReplacementRefusedTheRenameRewritesTheFileInPlace) {
+    const fs::path file = directory_ / "held.ini";
+    std::ofstream(file, std::ios::binary) << "[Old]\r\n";
+    const HANDLE holder =
+        CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    EXPECT_NO_THROW(platform::ReplaceFileContent(file, "[New]\r\n"));
+    CloseHandle(holder);
+    EXPECT_EQ(platform::ReadFileContent(file), "[New]\r\n");
+    EXPECT_TRUE(Temporaries().empty());
 }
 
 TEST_F(WineFileLayer, RefusesWhatCannotBeAFileOfThisLayer) {

@@ -129,7 +129,8 @@ public:
     }
     std::string ListRowText(int listId, int row) const override {
         const QComboBox* list = List(listId);
-        return list ? list->itemText(row).toStdString() : std::string();
+        // Back in the 8-bit text the rows were added in.
+        return list ? list->itemText(row).toLatin1().toStdString() : std::string();
     }
     int SelectedRow(int listId) const override {
         const QComboBox* list = List(listId);

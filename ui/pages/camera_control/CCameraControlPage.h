@@ -35,8 +35,9 @@ public:
     void ExposeView(xvekk4::ToolWindowPages& views) override { views.cameraControl = &model_; }
 
 protected:
-    // The base's initialisation, the tooltips, the operator's actions, then the model's
-    // initialisation, which restores the last settings.
+    // The base's initialisation, the operator's actions, then the model's
+    // initialisation, which restores the last settings; the tooltips follow when the
+    // page is first shown.
     bool OnInitDialog() override;
 
 private:

@@ -35,7 +35,7 @@ public:
     CameraControlPageModel(PageControls& controls, OwnerControl owner)
         : controls_(controls), owner_(owner) {}
 
-    // The page's own initialisation once its window and its tooltips exist: fills the
+    // The page's own initialisation once its window exists: fills the
     // lists and the up-down ranges, hands `visible` (the page's saved visible flag) to
     // ShowCameraControlWnd and restores the remembered settings through the owner's
     // properties. A remembered value that its property rejects, or that its property
