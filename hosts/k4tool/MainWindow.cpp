@@ -91,6 +91,19 @@ std::int16_t ToI2(int value) {
 
 }  // namespace
 
+class MainWindow::CallScope {
+public:
+    explicit CallScope(MainWindow& window) : window_(window) { ++window_.callDepth_; }
+    ~CallScope() {
+        if (--window_.callDepth_ == 0) window_.CloseOnceIdle();
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    MainWindow& window_;
+};
+
 MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
                        automation::PromptService& prompts, automation::DesktopService& desktop,
                        const WireTraceFile* wireTrace)
@@ -132,7 +145,10 @@ void MainWindow::DestroyControl() {
 k4ctl::CallOutcome MainWindow::Run(const k4ctl::ResolvedCall& call) {
     eventList_->BeginCall(
         QString::fromLatin1(call.text.data(), static_cast<qsizetype>(call.text.size())));
-    k4ctl::CallOutcome outcome = k4ctl::InvokeCall(*control_, callsRun_++, call);
+    k4ctl::CallOutcome outcome = [&] {
+        const CallScope scope(*this);
+        return k4ctl::InvokeCall(*control_, callsRun_++, call);
+    }();
     eventList_->EndCall(outcome);
     if (outcome.error) linkStatus_->ShowFailure(FromLatin1(k4ctl::FormatCallLine(outcome)));
     // A long text in the outcome must not have widened the window past its screen.
@@ -141,10 +157,34 @@ k4ctl::CallOutcome MainWindow::Run(const k4ctl::ResolvedCall& call) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (OperationRunning()) {
+        // Destroying the control now would pull it from under the operation.
+        closeRequested_ = true;
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted()) return;
+    closeRequested_ = false;
     DestroyControl();
     QCoreApplication::quit();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && isEnabled()) CloseOnceIdle();
+}
+
+bool MainWindow::OperationRunning() const {
+    return callDepth_ > 0 || !isEnabled();
+}
+
+void MainWindow::CloseOnceIdle() {
+    if (!closeRequested_) return;
+    // From the event loop: the operation that re-enabled the window is still returning.
+    QTimer::singleShot(0, this, [this] {
+        if (closeRequested_ && !OperationRunning()) close();
+    });
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -221,6 +261,7 @@ void MainWindow::ScheduleLinkStatus() {
 std::optional<Variant> MainWindow::Query(std::string_view name, InvokeKind kind,
                                          const std::vector<Argument>& args) {
     if (!control_) return std::nullopt;
+    const CallScope scope(*this);
     try {
         return control_->Invoke(name, kind, args);
     } catch (const automation::AutomationError& error) {

@@ -69,8 +69,11 @@ public:
 
 protected:
     // Closing ends the program: the control goes (its port and tool windows with it,
-    // writing nothing to the profile), then the application quits.
+    // writing nothing to the profile), then the application quits. A close during an
+    // operation is kept until the operation has returned.
     void closeEvent(QCloseEvent* event) override;
+    // The window enabled again (a progress window gone) carries out a kept close.
+    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     // The first show gives the control its window.
     void showEvent(QShowEvent* event) override;
@@ -88,6 +91,15 @@ private:
     void SavePosition(QPoint position);
     void DestroyControl();
     void TellIfProfileIsReadOnly();
+
+    // Counts a call of k4tool's own while it runs.
+    class CallScope;
+    // Whether the control is inside an operation that it must outlive: a call of
+    // k4tool's own, or one whose progress window has disabled this window (both pump
+    // events, so a close or a status read can come in between).
+    bool OperationRunning() const;
+    // Closes from the event loop if a close was kept and nothing runs any more.
+    void CloseOnceIdle();
 
     // The link's state and the camera's identity in the status bar, read once the
     // current step has returned to the event loop.
@@ -111,6 +123,8 @@ private:
     LinkStatusBar* linkStatus_ = nullptr;
     OperatorWaitCursor* waitCursor_ = nullptr;
     std::size_t callsRun_ = 0;
+    int callDepth_ = 0;                    // calls of k4tool's own under way
+    bool closeRequested_ = false;          // a close came during an operation
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
     bool linkStatusPending_ = false;
     int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none since on line

@@ -256,6 +256,44 @@ TEST_F(K4toolWindow, QuitOrClosingDestroysTheControlAndEndsTheApplication) {
     }
 }
 
+// A search from the call panel with its progress window, which disables the main window
+// and pumps events while it runs.
+void ClickSearch(k4tool::CallPanel& panel) {
+    ASSERT_TRUE(panel.SelectMember("AutoSearchComPort"));
+    const QStringList fields = {"2", "6", "1"};
+    for (int i = 0; i < fields.size(); ++i)
+        panel.ArgumentField(i)->setText(fields[i]);
+    QTest::mouseClick(panel.findChild<QPushButton*>("get"), Qt::LeftButton);
+}
+
+// The window manager's close while the search's progress window is up is kept until the
+// search has returned: the control outlives the search, then goes, and the application
+// ends.
+TEST_F(K4toolWindow, AWindowManagersCloseDuringASearchWaitsForItsEnd) {
+    k4tool::MainWindow& window = Open();
+    bool closedWhileDisabled = false;
+    bool controlOutlivedTheClose = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (window.isEnabled() || closedWhileDisabled) return;
+        closedWhileDisabled = true;
+        window.windowHandle()->close();
+        controlOutlivedTheClose = window.control() != nullptr;
+    });
+    closer.start(1);
+    QTimer::singleShot(0, &window, [&window] { ClickSearch(window.callPanel()); });
+    QTimer guard;  // not ended: fail
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10'000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_TRUE(closedWhileDisabled);
+    EXPECT_TRUE(controlOutlivedTheClose);
+    EXPECT_EQ(window.callPanel().ResultText(), "AutoSearchComPort(2, 6, 1) -> 0");
+    EXPECT_EQ(window.control(), nullptr);
+    EXPECT_EQ(ToolWindowCount(false), 0);
+}
+
 // The status bar shows the port, the link and, read at start-up, the camera's identity,
 // which the About page shows too; a failed call leaves its text there.
 TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
