@@ -250,7 +250,7 @@ void MainWindow::ScheduleLinkStatus() {
         linkStatusPending_ = false;
         // Inside a message box or progress window the operation is still running: the
         // link is read once it has ended.
-        if (QApplication::activeModalWidget()) {
+        if (QApplication::activeModalWidget() || OperationRunning()) {
             QTimer::singleShot(200, this, [this] { ScheduleLinkStatus(); });
             return;
         }

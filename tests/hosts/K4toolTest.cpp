@@ -294,6 +294,25 @@ TEST_F(K4toolWindow, AWindowManagersCloseDuringASearchWaitsForItsEnd) {
     EXPECT_EQ(ToolWindowCount(false), 0);
 }
 
+// The status bar reads the link once the search has returned, not from inside its
+// progress window's event pumping.
+TEST_F(K4toolWindow, TheStatusBarReadsTheLinkOnceASearchHasReturned) {
+    k4tool::MainWindow& window = Open();
+    // k4tool's own reads, each listed under a line of its own.
+    const auto statusReads = [&window] {
+        const QStringList lines = window.eventList().Lines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const QString& line) { return line.startsWith("k4tool"); });
+    };
+    ASSERT_TRUE(Eventually([&] { return statusReads() >= 1; }));
+    QApplication::processEvents();
+    const auto before = statusReads();
+    ClickSearch(window.callPanel());
+    EXPECT_EQ(statusReads(), before) << window.eventList().Lines().join('\n').toStdString();
+    EXPECT_TRUE(Eventually([&] { return statusReads() > before; }));
+    EXPECT_EQ(window.linkStatus().LinkText(), "Off-line");
+}
+
 // The status bar shows the port, the link and, read at start-up, the camera's identity,
 // which the About page shows too; a failed call leaves its text there.
 TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
