@@ -1,12 +1,13 @@
 // The leak checker of the sanitizer build and a dlopen'ed module's thread-local storage.
 // A thread's block of such a module comes from malloc when the thread first touches it;
-// being the thread's first allocation of its size, it starts 16 bytes into a page. The
-// runtime then takes the two words before it for a header that gives the block's extent,
-// but they are the allocator's own header, and the checker crashes on the range they give
-// ("Tracer caught signal 11"). The test environment turns that guess off: the block is
-// still reached through the C library's own table of blocks, so what it holds is not a
-// leak, while a real leak is still found.
-//   DynamicTlsExit MODULE   exits 0 when both hold
+// as the thread's first allocation of its size it opens a fresh run of the allocator's
+// chunks, so it starts 16 bytes into a page, after the chunk's header. The runtime then
+// takes the two words before it for a header that gives the block's extent, but they
+// are the allocator's own, and the checker crashes on the range they give ("Tracer
+// caught signal 11"). The test environment turns that guess off: the block is still
+// reached through the C library's own table of blocks, so what it holds is not a leak,
+// while a real leak is still found.
+//   k4_dynamic_tls_exit MODULE   exits 0 when both hold
 #include <dlfcn.h>
 #include <sanitizer/lsan_interface.h>
 
@@ -26,7 +27,7 @@ struct Module {
 };
 
 int Fail(const char* what) {
-    std::fprintf(stderr, "DynamicTlsExit: %s\n", what);
+    std::fprintf(stderr, "k4_dynamic_tls_exit: %s\n", what);
     return 1;
 }
 
@@ -63,7 +64,7 @@ bool ALeakIsFound() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return Fail("usage: DynamicTlsExit MODULE");
+    if (argc != 2) return Fail("usage: k4_dynamic_tls_exit MODULE");
     void* handle = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
     if (!handle) return Fail(dlerror());
     const Module module{
