@@ -19,6 +19,7 @@
 #include "hosts/activation/ControlActivation.h"
 #include "hosts/k4ctl/Display.h"
 #include "hosts/k4tool/MainWindow.h"
+#include "hosts/k4tool/ProgramStyle.h"
 #include "hosts/k4tool/QuitWhenShown.h"
 #include "hosts/k4tool/TerminationSignals.h"
 #include "hosts/k4tool/WirePanel.h"
@@ -113,6 +114,7 @@ int Main(int argc, char** argv) {
     QApplication::setApplicationVersion(K4TOOL_VERSION);
     // Qt took the locale from the environment; numbers keep the C notation.
     std::setlocale(LC_NUMERIC, "C");
+    if (windowed) UseProgramStyle();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);

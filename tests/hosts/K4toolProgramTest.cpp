@@ -90,6 +90,20 @@ TEST(K4toolProgram, StartsOffscreenOnTheCameraAndShowsItsWindow) {
     EXPECT_EQ(run.out, "shown\n");
 }
 
+// k4tool reads no image file by name as it starts: that would load every image-format
+// plugin installed, for pictures that it never reads.
+TEST(K4toolProgram, StartsWithoutLoadingImageFormatPlugins) {
+    const k4test::IsolatedEnvironment environment;
+    const k4test::SimulatedCameraOnPort camera(environment, 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("LD_DEBUG", "files", 1);  // the loader names every library it opens
+    const auto run = RunChild(K4TOOL_PROGRAM, {"--quit-when-shown"});
+    unsetenv("LD_DEBUG");
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_NE(run.err.find("platforms/libqoffscreen"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("/imageformats/"), std::string::npos);
+}
+
 // k4tool started offscreen in the background, with its temporary files in a directory
 // of their own, the termination signals at their defaults, or SIGHUP ignored as nohup
 // starts a program.
