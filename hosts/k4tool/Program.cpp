@@ -19,7 +19,9 @@
 #include "hosts/activation/ControlActivation.h"
 #include "hosts/k4ctl/Display.h"
 #include "hosts/k4tool/MainWindow.h"
+#include "hosts/k4tool/ProgramStyle.h"
 #include "hosts/k4tool/QuitWhenShown.h"
+#include "hosts/k4tool/TerminationSignals.h"
 #include "hosts/k4tool/WirePanel.h"
 #include "platform/process/ProgramStart.h"
 #include "ui/QtPromptService.h"
@@ -66,6 +68,37 @@ int PrintOut(const QString& text, bool outputClosed) {
     return 1;
 }
 
+// The windows of the program until they end: the control with its tool windows, the
+// main window, the event loop.
+int RunWindows(const TerminationSignals& terminationSignals, bool quitWhenShown) {
+    // Before the control opens its port: the library takes its trace file then.
+    const std::unique_ptr<WireTraceFile> wireTrace = WireTraceFile::ForThisProcess();
+    ui::QtPromptService prompts;
+    ui::QtDesktopService desktop;
+    std::unique_ptr<MainWindow> window;
+    try {
+        window = std::make_unique<MainWindow>(
+            [&desktop](automation::PromptService& controlPrompts) {
+                return k4host::CreateControlByProgId(
+                    xvekk4::kControlProgId, {.prompts = controlPrompts, .desktop = &desktop},
+                    "k4tool", std::cerr);
+            },
+            prompts, desktop, wireTrace.get());
+    } catch (const std::exception& error) {
+        QMessageBox::critical(nullptr, kMainWindowTitle,
+                              QString("The camera control cannot be created: ") + error.what());
+        return 3;
+    }
+    window->show();
+    // Shown means with the control's window (and its toolbar) in place.
+    if (quitWhenShown)
+        QuitWhenShown(*window, [&window] { return window->controlWindow() != nullptr; });
+    // A signal that a message box's event loop took during the start has ended that
+    // loop only.
+    if (terminationSignals.Received()) return 0;
+    return QApplication::exec();
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -81,6 +114,7 @@ int Main(int argc, char** argv) {
     QApplication::setApplicationVersion(K4TOOL_VERSION);
     // Qt took the locale from the environment; numbers keep the C notation.
     std::setlocale(LC_NUMERIC, "C");
+    if (windowed) UseProgramStyle();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(kDescription);
@@ -111,29 +145,11 @@ int Main(int argc, char** argv) {
         return 1;
     }
 
-    // Before the control opens its port: the library takes its trace file then.
-    const std::unique_ptr<WireTraceFile> wireTrace = WireTraceFile::ForThisProcess();
-    ui::QtPromptService prompts;
-    ui::QtDesktopService desktop;
-    std::unique_ptr<MainWindow> window;
-    try {
-        window = std::make_unique<MainWindow>(
-            [&desktop](automation::PromptService& controlPrompts) {
-                return k4host::CreateControlByProgId(
-                    xvekk4::kControlProgId, {.prompts = controlPrompts, .desktop = &desktop},
-                    "k4tool", std::cerr);
-            },
-            prompts, desktop, wireTrace.get());
-    } catch (const std::exception& error) {
-        QMessageBox::critical(nullptr, kMainWindowTitle,
-                              QString("The camera control cannot be created: ") + error.what());
-        return 3;
-    }
-    window->show();
-    // Shown means with the control's window (and its toolbar) in place.
-    if (parser.isSet(quitWhenShown))
-        QuitWhenShown(*window, [&window] { return window->controlWindow() != nullptr; });
-    return QApplication::exec();
+    const TerminationSignals terminationSignals;
+    const int status = RunWindows(terminationSignals, parser.isSet(quitWhenShown));
+    // The control is gone and the temporary files with it.
+    terminationSignals.EndByReceivedSignal();
+    return status;
 }
 
 }  // namespace k4tool

@@ -21,6 +21,7 @@
 
 #include "hosts/k4tool/CallPanel.h"
 #include "hosts/k4tool/MainWindow.h"
+#include "hosts/k4tool/ProgramStyle.h"
 #include "hosts/k4tool/WirePanel.h"
 #include "module/XVekK4Module.h"
 #include "platform/automation/DesktopService.h"
@@ -132,6 +133,7 @@ int main(int argc, char** argv) {
     // Always offscreen: the pictures do not depend on the desktop they are made on.
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
+    k4tool::UseProgramStyle();  // as k4tool draws its windows
     if (dark) QApplication::setPalette(ui::SampleDarkPalette());
     const char* dirArgument = argv[argc - 1];
     const QDir dir(QString::fromLocal8Bit(dirArgument));
