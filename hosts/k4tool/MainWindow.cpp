@@ -21,6 +21,7 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -57,6 +58,8 @@ constexpr QSize kControlSize(396, 41);
 
 // How often the start looks whether the window is on the screen yet.
 constexpr int kExposurePollMs = 20;
+// How often a close kept during an operation looks whether the operation has ended.
+constexpr int kCloseRetryMs = 50;
 
 // The events after which the status bar reads the link again.
 constexpr automation::DispId kLinkEvents[] = {xvekk4::event::kOnlineStatusChanged,
@@ -161,6 +164,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         // Destroying the control now would pull it from under the operation.
         closeRequested_ = true;
         event->ignore();
+        CloseOnceIdle();
         return;
     }
     QMainWindow::closeEvent(event);
@@ -176,14 +180,29 @@ void MainWindow::changeEvent(QEvent* event) {
 }
 
 bool MainWindow::OperationRunning() const {
-    return callDepth_ > 0 || !isEnabled();
+    if (callDepth_ > 0) return true;
+    // A prompt of an operation, wherever it was started, runs an event loop of its own;
+    // Qt's quit closes every window from inside it all the same.
+    if (QThread::currentThread()->loopLevel() > 1) return true;
+    // A port search's progress window disables the window it was started from (this
+    // one, or a tool window) and pumps events.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && !window->isEnabled();
+    });
 }
 
 void MainWindow::CloseOnceIdle() {
     if (!closeRequested_) return;
-    // From the event loop: the operation that re-enabled the window is still returning.
+    // From the event loop, and again until the operation has ended: the one that
+    // re-enabled the window is still returning, and a prompt's end sends no event.
     QTimer::singleShot(0, this, [this] {
-        if (closeRequested_ && !OperationRunning()) close();
+        if (!closeRequested_) return;
+        if (OperationRunning()) {
+            QTimer::singleShot(kCloseRetryMs, this, [this] { CloseOnceIdle(); });
+            return;
+        }
+        close();
     });
 }
 

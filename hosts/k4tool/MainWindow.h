@@ -95,8 +95,9 @@ private:
     // Counts a call of k4tool's own while it runs.
     class CallScope;
     // Whether the control is inside an operation that it must outlive: a call of
-    // k4tool's own, or one whose progress window has disabled this window (both pump
-    // events, so a close or a status read can come in between).
+    // k4tool's own, a prompt of any operation (its event loop), or a port search whose
+    // progress window has disabled the window it was started from (each lets events in,
+    // so a close or a status read can come in between).
     bool OperationRunning() const;
     // Closes from the event loop if a close was kept and nothing runs any more.
     void CloseOnceIdle();

@@ -14,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "control/XVekK4Guids.h"
 #include "hosts/activation/ControlActivation.h"
@@ -70,7 +71,7 @@ int PrintOut(const QString& text, bool outputClosed) {
 
 // The windows of the program until they end: the control with its tool windows, the
 // main window, the event loop.
-int RunWindows(const TerminationSignals& terminationSignals, bool quitWhenShown) {
+int RunWindows(TerminationSignals& terminationSignals, bool quitWhenShown) {
     // Before the control opens its port: the library takes its trace file then.
     const std::unique_ptr<WireTraceFile> wireTrace = WireTraceFile::ForThisProcess();
     ui::QtPromptService prompts;
@@ -89,12 +90,17 @@ int RunWindows(const TerminationSignals& terminationSignals, bool quitWhenShown)
                               QString("The camera control cannot be created: ") + error.what());
         return 3;
     }
+    // A signal ends the program as Quit does: a close of the main window, kept while an
+    // operation runs.
+    terminationSignals.EndWith([window = QPointer<MainWindow>(window.get())] {
+        if (window) window->close();
+    });
     window->show();
     // Shown means with the control's window (and its toolbar) in place.
     if (quitWhenShown)
         QuitWhenShown(*window, [&window] { return window->controlWindow() != nullptr; });
-    // A signal that a message box's event loop took during the start has ended that
-    // loop only.
+    // A signal that a prompt's event loop took while the control was being made has
+    // ended that loop only.
     if (terminationSignals.Received()) return 0;
     return QApplication::exec();
 }
@@ -145,7 +151,7 @@ int Main(int argc, char** argv) {
         return 1;
     }
 
-    const TerminationSignals terminationSignals;
+    TerminationSignals terminationSignals;
     const int status = RunWindows(terminationSignals, parser.isSet(quitWhenShown));
     // The control is gone and the temporary files with it.
     terminationSignals.EndByReceivedSignal();

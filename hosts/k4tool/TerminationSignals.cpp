@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -19,6 +21,7 @@ int wakeRead = -1;
 int wakeWrite = -1;
 volatile std::sig_atomic_t received = 0;
 QSocketNotifier* notifier = nullptr;
+std::function<void()> endProgram;
 
 void RestoreDefaults() {
     for (const int signal : kSignals) {
@@ -50,7 +53,7 @@ TerminationSignals::TerminationSignals() {
     notifier = new QSocketNotifier(wakeRead, QSocketNotifier::Read);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] {
         notifier->setEnabled(false);
-        QCoreApplication::quit();
+        endProgram ? endProgram() : QCoreApplication::quit();
     });
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
@@ -69,9 +72,14 @@ TerminationSignals::~TerminationSignals() {
     RestoreDefaults();
     delete notifier;
     notifier = nullptr;
+    endProgram = nullptr;
     close(wakeRead);
     close(wakeWrite);
     wakeRead = wakeWrite = -1;
+}
+
+void TerminationSignals::EndWith(std::function<void()> end) {
+    endProgram = std::move(end);
 }
 
 bool TerminationSignals::Received() const {

@@ -9,10 +9,12 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeySequence>
 #include <QLabel>
@@ -37,6 +39,7 @@
 #include "platform/automation/EventSink.h"
 #include "platform/automation/ScriptedPrompts.h"
 #include "platform/profile/PrivateProfile.h"
+#include "resources/DialogTemplates.h"
 #include "tests/support/FileHelpers.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
@@ -60,12 +63,13 @@ class K4toolWindow : public ::testing::Test {
 protected:
     // The application comes from tests/ui/GuiEnvironment.cpp.
     // The window on the profile as it stands, shown and settled.
-    k4tool::MainWindow& Open() {
+    k4tool::MainWindow& Open() { return Open(prompts_); }
+    k4tool::MainWindow& Open(automation::PromptService& prompts) {
         window_ = std::make_unique<k4tool::MainWindow>(
-            [this](automation::PromptService& prompts) {
-                return xvekk4::CreateControlWithWindows(prompts, desktop_);
+            [this](automation::PromptService& controlPrompts) {
+                return xvekk4::CreateControlWithWindows(controlPrompts, desktop_);
             },
-            prompts_, desktop_);
+            prompts, desktop_);
         window_->show();
         QApplication::processEvents();
         return *window_;
@@ -290,6 +294,72 @@ TEST_F(K4toolWindow, AWindowManagersCloseDuringASearchWaitsForItsEnd) {
     EXPECT_TRUE(closedWhileDisabled);
     EXPECT_TRUE(controlOutlivedTheClose);
     EXPECT_EQ(window.callPanel().ResultText(), "AutoSearchComPort(2, 6, 1) -> 0");
+    EXPECT_EQ(window.control(), nullptr);
+    EXPECT_EQ(ToolWindowCount(false), 0);
+}
+
+// Prompts that each run an event loop of their own, as a message box does, and call
+// `during` from inside it; every question is answered No.
+class PromptsInTheirOwnLoop final : public automation::PromptService {
+public:
+    explicit PromptsInTheirOwnLoop(std::function<void()> during) : during_(std::move(during)) {}
+
+    void ShowMessage(std::string_view, std::string_view) override { Run(); }
+    automation::Answer AskYesNo(std::string_view, std::string_view) override {
+        Run();
+        return automation::Answer::kNo;
+    }
+    automation::FileDialogResult AskFileName(const automation::FileDialogRequest&) override {
+        Run();
+        return automation::FileDialogResult::Cancelled();
+    }
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+
+    int shown() const { return shown_; }
+
+private:
+    void Run() {
+        ++shown_;
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, during_);
+        QTimer::singleShot(100, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+
+    std::function<void()> during_;
+    int shown_ = 0;
+};
+
+// Qt's quit closes every window even from inside a prompt of an operation (a signal
+// to end, the end of the session): the close is kept until the operation has returned,
+// here the Communication page's search with its questions, and then the control goes
+// and the application ends.
+TEST_F(K4toolWindow, AQuitDuringAToolWindowsPromptWaitsForTheOperationsEnd) {
+    ASSERT_TRUE(
+        WritePrivateProfileString("Communication", "Is Visible", "1", ControlProfileFile()));
+    k4tool::MainWindow* opened = nullptr;
+    bool controlOutlivedTheQuit = true;
+    PromptsInTheirOwnLoop prompts([&] {
+        QCoreApplication::quit();
+        controlOutlivedTheQuit = controlOutlivedTheQuit && opened->control() != nullptr;
+    });
+    k4tool::MainWindow& window = Open(prompts);
+    opened = &window;
+    ASSERT_TRUE(Eventually([] { return ShownWindow("Communication") != nullptr; }));
+    auto* search =
+        ShownWindow("Communication")
+            ->findChild<QPushButton*>(QString("id%1").arg(resources::communication_page::kAuto));
+    ASSERT_NE(search, nullptr);
+    QTimer::singleShot(0, search, [search] { QTest::mouseClick(search, Qt::LeftButton); });
+    QTimer guard;  // not ended: fail
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10'000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    // The camera found and declined, then none found.
+    EXPECT_EQ(prompts.shown(), 2);
+    EXPECT_TRUE(controlOutlivedTheQuit);
     EXPECT_EQ(window.control(), nullptr);
     EXPECT_EQ(ToolWindowCount(false), 0);
 }
