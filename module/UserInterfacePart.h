@@ -4,12 +4,17 @@
 // package) load neither Qt Widgets nor Qt Gui.
 //
 // The part is built with the module and serves only the module that lies beside it:
-// its table carries a version that the loader checks before using any entry.
+// it works on the module's objects with its own copy of the layers beneath, so its
+// table carries the digest of those layers' headers, which the loader checks before it
+// uses any entry.
 #pragma once
 
 #include <cstdint>
 
+#include <string_view>
+
 #include "control/CXVekCamCtrl.h"
+#include "module/UserInterfacePartVersion.h"
 #include "platform/automation/DesktopService.h"
 #include "platform/automation/PromptService.h"
 
@@ -18,13 +23,15 @@ class QWidget;
 
 namespace xvekk4 {
 
-// Changes whenever the table or the types it passes change shape.
-constexpr std::uint32_t kUserInterfacePartVersion =
-    0x4B550100u ^ static_cast<std::uint32_t>(sizeof(CXVekCamCtrl));
+// The layout of the table's first two members, which every part keeps: a part whose
+// first member differs is of another kind and is refused before its build is read.
+constexpr std::uint32_t kUserInterfacePartLayout = 0x4B550200u;
 
 // The entries of the part. They may throw (the part and the module share a build).
 struct UserInterfacePartEntries {
-    std::uint32_t version;
+    std::uint32_t layout;
+    // kUserInterfacePartBuild of the part (generated/module/UserInterfacePartVersion.h).
+    const char* build;
     // Gives `control` its tool windows, pages and toolbar panel; the services must
     // outlive it.
     void (*attach)(CXVekCamCtrl& control, automation::PromptService& prompts,
@@ -34,6 +41,12 @@ struct UserInterfacePartEntries {
     // A Qt Widgets application for the calling thread; the caller owns it.
     QCoreApplication* (*createApplication)(int& argc, char** argv);
 };
+
+// Whether `entries` are those of a part of this very build, which alone may be used.
+inline bool IsPartOfThisBuild(const UserInterfacePartEntries* entries) {
+    return entries != nullptr && entries->layout == kUserInterfacePartLayout &&
+           entries->build != nullptr && std::string_view(entries->build) == kUserInterfacePartBuild;
+}
 
 // The part's one exported function, by this name.
 inline constexpr char kUserInterfacePartEntryName[] = "XVekK4UserInterfacePart";

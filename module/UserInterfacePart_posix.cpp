@@ -38,7 +38,7 @@ const UserInterfacePartEntries& Load() {
     const auto entry =
         reinterpret_cast<UserInterfacePartFunction>(dlsym(handle, kUserInterfacePartEntryName));
     const UserInterfacePartEntries* entries = entry ? entry() : nullptr;
-    if (!entries || entries->version != kUserInterfacePartVersion) {
+    if (!IsPartOfThisBuild(entries)) {
         dlclose(handle);  // a part of another build is of no use, now or on a retry
         throw std::runtime_error("XVekK4: the control's windows " + quoted +
                                  " belong to another build of the module");

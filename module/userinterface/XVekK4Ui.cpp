@@ -39,7 +39,8 @@ QCoreApplication* CreateApplication(int& argc, char** argv) {
 }
 
 constexpr UserInterfacePartEntries kEntries{
-    .version = kUserInterfacePartVersion,
+    .layout = kUserInterfacePartLayout,
+    .build = kUserInterfacePartBuild,
     .attach = Attach,
     .createControlWindow = CreateControlWindow,
     .createApplication = CreateApplication,
