@@ -91,6 +91,9 @@ TEST(DialogBuilder, DialogFontIsLiberationSansInTheWindowsStyle) {
     const auto* style = qobject_cast<const QProxyStyle*>(dialog->style());
     ASSERT_NE(style, nullptr);
     EXPECT_EQ(style->baseStyle()->name().toLower(), "windows");
+    // Every control once the dialog is shown: a drop-down list takes the style (which
+    // builds its popup) only then.
+    dialog->show();
     for (QWidget* control : dialog->Controls()) {
         EXPECT_EQ(control->style(), dialog->style()) << control->objectName().toStdString();
     }

@@ -355,7 +355,8 @@ void DialogWidget::Build() {
 
 QWidget* DialogWidget::CreateControl(const resources::ControlTemplate& control, std::size_t index) {
     QWidget* widget = CreateWidget(control, this);
-    widget->setStyle(DialogStyle());
+    // A drop-down list builds its popup when it is given a style: not before it is shown.
+    if (!IsDropDown(control.kind)) widget->setStyle(DialogStyle());
     widget->setObjectName(control.id == resources::kNoControlId
                               ? QStringLiteral("control%1").arg(index)
                               : QStringLiteral("id%1").arg(control.id));
@@ -404,6 +405,7 @@ void DialogWidget::Finish() {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const ControlTemplate& control = dialog_.controls[i];
         if (imageIds_[i] != 0) DrawImage(i);
+        if (IsDropDown(control.kind)) controls_[i]->setStyle(DialogStyle());
         FitText(controls_[i], control);
         if (IsDropDown(control.kind))
             ChooseOnReaderSelection(static_cast<QComboBox*>(controls_[i]));
