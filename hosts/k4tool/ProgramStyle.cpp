@@ -2,6 +2,8 @@
 
 #include <qdrawutil.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QIconEngine>

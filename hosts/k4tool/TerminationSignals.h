@@ -10,6 +10,7 @@
 
 namespace k4tool {
 
+// One per process: a signal's handler is the process's.
 class TerminationSignals {
 public:
     // Catches the signals from now on; needs the application object.
