@@ -3,8 +3,8 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <cstdio>
 #include <exception>
-#include <ostream>
 #include <sstream>
 
 #include "control/XVekK4Guids.h"
@@ -158,21 +158,26 @@ Choice ChooseModule(std::string_view progId) {
 }
 
 void SayBuiltInOnce(std::string_view progId, std::string_view hostName,
-                    const std::filesystem::path& module, std::ostream& diagnostics) {
+                    const std::filesystem::path& module, const ActivationNote& note) {
     static std::atomic<bool> said{false};
     if (said.exchange(true)) return;
-    diagnostics << hostName << ": " << progId << " is not registered; using the module " << hostName
-                << " was built with: " << module.string() << '\n'
-                << std::flush;
+    note(std::string(hostName) + ": " + std::string(progId) +
+         " is not registered; using the module " + std::string(hostName) +
+         " was built with: " + module.string() + '\n');
 }
 
 }  // namespace
 
+void NoteOnStandardError(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
 std::unique_ptr<automation::ControlBase> CreateControlByProgId(
     std::string_view progId, const xvekk4::ControlCreation& creation, std::string_view hostName,
-    std::ostream& diagnostics) {
+    const ActivationNote& note) {
     const Choice choice = ChooseModule(progId);
-    if (!choice.registered) SayBuiltInOnce(progId, hostName, choice.module.path, diagnostics);
+    if (!choice.registered) SayBuiltInOnce(progId, hostName, choice.module.path, note);
     void* object = nullptr;
     const HResult found =
         choice.module.getClassObject(&choice.clsid, &xvekk4::kIidClassFactory, &object);

@@ -9,7 +9,7 @@
 #pragma once
 
 #include <filesystem>
-#include <iosfwd>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -37,15 +37,21 @@ struct ServingModule {
     XVekK4VersionInfo version{};
 };
 
+// Where a host's notes about the activation go: one line each, with its newline.
+using ActivationNote = std::function<void(std::string_view line)>;
+// Writes the line on standard error (through stdio, so that a host that writes no
+// C++ streams needs none set up).
+void NoteOnStandardError(std::string_view line);
+
 // Creates the control registered under `progId` ("XVEKK4.XVekK4Ctrl.1") with the
 // services of `creation` (with a desktop service, the full control with its windows).
 // When the ProgID is not registered, the built-in
-// module serves, and "<hostName>: ... is not registered; using the module ... was built
-// with: <path>" goes to `diagnostics`, once per process. The registered module stays
+// module serves, and the line "<hostName>: ... is not registered; using the module ...
+// was built with: <path>" goes to `note`, once per process. The registered module stays
 // loaded for the life of the process. Throws ActivationError.
 std::unique_ptr<automation::ControlBase> CreateControlByProgId(
     std::string_view progId, const xvekk4::ControlCreation& creation, std::string_view hostName,
-    std::ostream& diagnostics);
+    const ActivationNote& note = NoteOnStandardError);
 
 // The module that CreateControlByProgId would use, with its version information.
 // Throws ActivationError.

@@ -27,8 +27,8 @@ public:
 // desktop service, the full control with its windows.
 std::unique_ptr<automation::ControlBase> CreateByProgId(automation::PromptService& prompts,
                                                         automation::DesktopService* desktop) {
-    return k4host::CreateControlByProgId(
-        xvekk4::kControlProgId, {.prompts = prompts, .desktop = desktop}, "k4ctl", std::cerr);
+    return k4host::CreateControlByProgId(xvekk4::kControlProgId,
+                                         {.prompts = prompts, .desktop = desktop}, "k4ctl");
 }
 
 // The Qt Widgets application that the control's windows bring, on the offscreen

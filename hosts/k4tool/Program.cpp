@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
-#include <iostream>
 #include <memory>
 #include <string_view>
 
@@ -82,7 +81,7 @@ int RunWindows(TerminationSignals& terminationSignals, bool quitWhenShown) {
             [&desktop](automation::PromptService& controlPrompts) {
                 return k4host::CreateControlByProgId(
                     xvekk4::kControlProgId, {.prompts = controlPrompts, .desktop = &desktop},
-                    "k4tool", std::cerr);
+                    "k4tool");
             },
             prompts, desktop, wireTrace.get());
     } catch (const std::exception& error) {

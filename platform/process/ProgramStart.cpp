@@ -2,14 +2,15 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <iostream>
 
 namespace platform {
 
 int StandardOutputError() noexcept {
     errno = 0;
-    std::cout.flush();
-    const bool failed = std::cout.fail() || std::fflush(stdout) != 0 || std::ferror(stdout);
+    // std::cout is synchronised with stdio: it writes straight into stdout, which alone
+    // then tells whether all arrived. Not naming std::cout keeps C++ streams out of a
+    // program that writes none.
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
     if (!failed) return 0;
     return errno != 0 ? errno : EIO;
 }

@@ -20,9 +20,10 @@ struct ProgramStart {
 // error (see StandardOutputError).
 ProgramStart PrepareProgram() noexcept;
 
-// Flushes standard output, both the C++ and the C stream, and tells whether all that
-// was written to it arrived: 0, or the errno of the failure (EIO when it is no longer
-// known). Checked after each line and at the end, as the standard tools do.
+// Flushes standard output (std::cout writes through it, as it is synchronised with
+// stdio) and tells whether all that was written to it arrived: 0, or the errno of the
+// failure (EIO when it is no longer known). Checked after each line and at the end, as
+// the standard tools do.
 int StandardOutputError() noexcept;
 
 // Sets the environment variable `name` to `value` for this process (getenv sees it)
