@@ -156,6 +156,7 @@ TEST_F(AboutPageTest, LinkLabelOpensItsAddressThroughTheDesktop) {
     EXPECT_EQ(label->text(), "https://example.com");
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
     EXPECT_TRUE(label->font().underline());
+    label->window()->show();  // the hand is drawn once the page is shown
     EXPECT_EQ(label->cursor().shape(), ui::ResourceCursor(ui::kHandCursor).shape());
     QTest::mouseClick(label, Qt::LeftButton);
     EXPECT_EQ(desktop_.opened, std::vector<std::string>{"address https://example.com"});

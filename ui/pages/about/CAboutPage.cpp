@@ -82,7 +82,10 @@ void CAboutPage::SetUpControls() {
         link_->EnableLink(true);
         link_->SetLabelColor(QColor(0, 0, 255));
         link_->SetUnderline(true);
-        link_->SetLinkCursor(ResourceCursor(kHandCursor));
+        // The hand is drawn from its picture: not before anyone can point at the link.
+        WhenShown([link = link_] {
+            if (link) link->SetLinkCursor(ResourceCursor(kHandCursor));
+        });
     }
     // The keyboard gives the user ID at most 16 characters; a longer ID that the camera
     // holds is still shown whole.
