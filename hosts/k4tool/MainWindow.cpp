@@ -97,9 +97,7 @@ std::int16_t ToI2(int value) {
 class MainWindow::CallScope {
 public:
     explicit CallScope(MainWindow& window) : window_(window) { ++window_.callDepth_; }
-    ~CallScope() {
-        if (--window_.callDepth_ == 0) window_.CloseOnceIdle();
-    }
+    ~CallScope() { --window_.callDepth_; }
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
@@ -131,6 +129,11 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
                    callPanel_->isAncestorOf(&widget) || wirePanel_->isAncestorOf(&widget);
         },
         this);
+    keptClose_ = new QTimer(this);
+    keptClose_->setInterval(kCloseRetryMs);
+    connect(keptClose_, &QTimer::timeout, this, [this] {
+        if (!OperationRunning()) close();
+    });
     TellIfProfileIsReadOnly();
 }
 
@@ -161,22 +164,18 @@ k4ctl::CallOutcome MainWindow::Run(const k4ctl::ResolvedCall& call) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     if (OperationRunning()) {
-        // Destroying the control now would pull it from under the operation.
-        closeRequested_ = true;
+        // Destroying the control now would pull it from under the operation: the close
+        // is kept, and tried again until the operation has returned (a prompt's end, the
+        // progress window's, sends this window no event).
         event->ignore();
-        CloseOnceIdle();
+        keptClose_->start();
         return;
     }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted()) return;
-    closeRequested_ = false;
+    keptClose_->stop();
     DestroyControl();
     QCoreApplication::quit();
-}
-
-void MainWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange && isEnabled()) CloseOnceIdle();
 }
 
 bool MainWindow::OperationRunning() const {
@@ -189,20 +188,6 @@ bool MainWindow::OperationRunning() const {
     const QWidgetList windows = QApplication::topLevelWidgets();
     return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
         return window->isVisible() && !window->isEnabled();
-    });
-}
-
-void MainWindow::CloseOnceIdle() {
-    if (!closeRequested_) return;
-    // From the event loop, and again until the operation has ended: the one that
-    // re-enabled the window is still returning, and a prompt's end sends no event.
-    QTimer::singleShot(0, this, [this] {
-        if (!closeRequested_) return;
-        if (OperationRunning()) {
-            QTimer::singleShot(kCloseRetryMs, this, [this] { CloseOnceIdle(); });
-            return;
-        }
-        close();
     });
 }
 

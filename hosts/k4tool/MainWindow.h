@@ -27,6 +27,7 @@
 #include "platform/automation/PromptService.h"
 
 class QAction;
+class QTimer;
 
 namespace k4tool {
 
@@ -72,8 +73,6 @@ protected:
     // writing nothing to the profile), then the application quits. A close during an
     // operation is kept until the operation has returned.
     void closeEvent(QCloseEvent* event) override;
-    // The window enabled again (a progress window gone) carries out a kept close.
-    void changeEvent(QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     // The first show gives the control its window.
     void showEvent(QShowEvent* event) override;
@@ -99,8 +98,6 @@ private:
     // progress window has disabled the window it was started from (each lets events in,
     // so a close or a status read can come in between).
     bool OperationRunning() const;
-    // Closes from the event loop if a close was kept and nothing runs any more.
-    void CloseOnceIdle();
 
     // The link's state and the camera's identity in the status bar, read once the
     // current step has returned to the event loop.
@@ -125,7 +122,7 @@ private:
     OperatorWaitCursor* waitCursor_ = nullptr;
     std::size_t callsRun_ = 0;
     int callDepth_ = 0;                    // calls of k4tool's own under way
-    bool closeRequested_ = false;          // a close came during an operation
+    QTimer* keptClose_ = nullptr;          // runs while a close waits for an operation
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
     bool linkStatusPending_ = false;
     int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none since on line
