@@ -631,10 +631,32 @@ TEST_F(K4toolWindow, CallPanelPassesFileNamesAsTheirBytesAndCameraTextsAsLatin1)
 
 namespace {
 
+// Whether another test ran before this one in this process. The library takes its
+// trace file at the process's first exchange: after another test's exchanges, a wire
+// test would read a file that the library never writes. ctest runs each test in a
+// process of its own.
+bool AnotherTestRanBefore() {
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    const testing::TestInfo* current = unit.current_test_info();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const testing::TestInfo& test = *suite.GetTestInfo(j);
+            if (&test != current && test.result()->start_timestamp() != 0) return true;
+        }
+    }
+    return false;
+}
+
+constexpr const char* kWireTestAlone =
+    "the library takes its trace file at the process's first exchange: run this test in a "
+    "process of its own (as ctest does)";
+
 // The Wire panel on a trace file of k4tool's own (named before the control opens COM1):
 // the lines of a call, a typed query and set through the same exchange, refusals of
 // lines that are no command, pause and save.
 TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
+    if (AnotherTestRanBefore()) GTEST_SKIP() << kWireTestAlone;
     const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
     ASSERT_NE(trace, nullptr);
     ASSERT_TRUE(trace->isOwn());
@@ -708,6 +730,7 @@ namespace {
 // A trace the user named with VEKK4_TRACE: the panel shows this run's entries from it
 // and leaves the file whole, the entries of earlier runs included.
 TEST_F(K4toolWindow, TheWirePanelReadsTheUsersTraceWithoutEmptyingIt) {
+    if (AnotherTestRanBefore()) GTEST_SKIP() << kWireTestAlone;
     const std::filesystem::path path = environment_.root() / "user.trace";
     const std::string earlier = "1.000 COM1 send SH?\\r\\n\n";
     k4test::WriteBytes(path, earlier);
