@@ -114,7 +114,13 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     if (!(display && *display) && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    // What the figures were taken on: the two are not comparable.
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const std::string platform = chosen                ? "Qt's platform " + std::string(chosen)
+                                 : display && *display ? "the X display " + std::string(display)
+                                 : wayland ? "the Wayland display " + std::string(wayland)
+                                           : std::string("default");
 
     Figures bare;
     Figures tool;
@@ -133,8 +139,8 @@ int main(int argc, char** argv) {
     const double toolMiB = k4bench::Median(tool.peakMiB);
     const double bareCpu = k4bench::Median(bare.cpuMs);
     const double toolCpu = k4bench::Median(tool.cpuMs);
-    std::printf("k4tool start until its windows are shown (%d runs each, median, platform %s)\n",
-                runs, platform ? platform : "default");
+    std::printf("k4tool start until its windows are shown (%d runs each, median, on %s)\n", runs,
+                platform.c_str());
     std::printf("  bare Qt window  %7.1f ms  peak %6.1f MiB  processor %6.1f ms\n", bareMs, bareMiB,
                 bareCpu);
     std::printf("  k4tool          %7.1f ms  peak %6.1f MiB  processor %6.1f ms\n", toolMs, toolMiB,
