@@ -1,8 +1,12 @@
 #include "tests/hosts/ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,6 +44,39 @@ struct Pipe {
     }
 };
 
+// The null-terminated pointers into `texts` that exec takes.
+std::vector<char*> PointersTo(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+std::vector<std::string> CommandLine(const std::string& program,
+                                     const std::vector<std::string>& arguments) {
+    std::vector<std::string> texts{program};
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
+    return texts;
+}
+
+// This process's environment with `replacements` in place of the entries of their names.
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& replacements) {
+    std::vector<std::string> entries = replacements;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string_view text = *entry;
+        const bool replaced =
+            std::ranges::any_of(replacements, [text](const std::string& replacement) {
+                // "NAME=": the name with its sign, so that NAME does not replace NAMES.
+                const std::size_t equals = replacement.find('=');
+                return equals != std::string::npos &&
+                       text.starts_with(std::string_view(replacement).substr(0, equals + 1));
+            });
+        if (!replaced) entries.emplace_back(text);
+    }
+    return entries;
+}
+
 pid_t Spawn(const std::string& program, const std::vector<std::string>& arguments, Pipe& in,
             Pipe& out, Pipe& err) {
     posix_spawn_file_actions_t actions;
@@ -47,12 +84,8 @@ pid_t Spawn(const std::string& program, const std::vector<std::string>& argument
     posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
-    std::vector<std::string> texts{program};
-    texts.insert(texts.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& text : texts)
-        argv.push_back(text.data());
-    argv.push_back(nullptr);
+    std::vector<std::string> texts = CommandLine(program, arguments);
+    const std::vector<char*> argv = PointersTo(texts);
     pid_t pid = -1;
     const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -109,6 +142,61 @@ ChildResult RunChild(const std::string& program, const std::vector<std::string>&
     waitpid(pid, &status, 0);
     if (WIFEXITED(status) && out.read < 0 && err.read < 0) result.exitStatus = WEXITSTATUS(status);
     return result;
+}
+
+RunningChild::RunningChild(const std::string& program, const std::vector<std::string>& arguments,
+                           const ChildSetup& setup) {
+    std::vector<std::string> texts = CommandLine(program, arguments);
+    const std::vector<char*> argv = PointersTo(texts);
+    std::vector<std::string> environment = EnvironmentWith(setup.environment);
+    const std::vector<char*> envp = PointersTo(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Spawning can reset a signal to its default, not make it ignored: an ignored one
+    // is ignored here around the spawn, and an ignored signal stays ignored across exec.
+    constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    std::vector<std::pair<int, sighandler_t>> kept;
+    for (const int signal : kTerminationSignals) {
+        if (std::ranges::find(setup.ignoredSignals, signal) == setup.ignoredSignals.end())
+            sigaddset(&defaults, signal);
+        else
+            kept.emplace_back(signal, std::signal(signal, SIG_IGN));
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) == 0)
+        pid_ = pid;
+    for (const auto& [signal, handler] : kept)
+        std::signal(signal, handler);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+RunningChild::~RunningChild() {
+    if (pid_ > 0 && status_ < 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+void RunningChild::Signal(int signal) const {
+    if (pid_ > 0) kill(pid_, signal);
+}
+
+int RunningChild::WaitForEnd(std::chrono::milliseconds timeout) {
+    for (const auto end = std::chrono::steady_clock::now() + timeout;
+         pid_ > 0 && status_ < 0 && std::chrono::steady_clock::now() < end;
+         std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    }
+    return status_;
 }
 
 }  // namespace k4hosttest

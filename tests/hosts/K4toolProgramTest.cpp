@@ -4,22 +4,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/hosts/ChildProcess.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
-
-extern char** environ;
 
 namespace {
 
@@ -107,67 +101,11 @@ TEST(K4toolProgram, StartsWithoutLoadingImageFormatPlugins) {
 // k4tool started offscreen in the background, with its temporary files in a directory
 // of their own, the termination signals at their defaults, or SIGHUP ignored as nohup
 // starts a program.
-class RunningK4tool {
-public:
-    explicit RunningK4tool(const std::filesystem::path& temporaryDir, bool hangUpIgnored = false) {
-        std::vector<std::string> environment{"TMPDIR=" + temporaryDir.string(),
-                                             "QT_QPA_PLATFORM=offscreen"};
-        for (char** entry = environ; *entry != nullptr; ++entry) {
-            const std::string_view text = *entry;
-            if (!text.starts_with("TMPDIR=") && !text.starts_with("QT_QPA_PLATFORM="))
-                environment.emplace_back(text);
-        }
-        std::vector<char*> envp;
-        for (std::string& entry : environment)
-            envp.push_back(entry.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(K4TOOL_PROGRAM), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGINT);
-        sigaddset(&defaults, SIGTERM);
-        if (!hangUpIgnored) sigaddset(&defaults, SIGHUP);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-        // An ignored signal stays ignored across exec.
-        const auto hangUp = std::signal(SIGHUP, hangUpIgnored ? SIG_IGN : SIG_DFL);
-        if (posix_spawn(&pid_, K4TOOL_PROGRAM, &actions, &attributes, argv, envp.data()) != 0)
-            pid_ = -1;
-        std::signal(SIGHUP, hangUp);
-        posix_spawnattr_destroy(&attributes);
-        posix_spawn_file_actions_destroy(&actions);
-    }
-    ~RunningK4tool() {
-        if (pid_ > 0 && status_ < 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    RunningK4tool(const RunningK4tool&) = delete;
-    RunningK4tool& operator=(const RunningK4tool&) = delete;
-
-    bool started() const { return pid_ > 0; }
-    void Signal(int signal) const { kill(pid_, signal); }
-    // The wait status once it has ended within `timeout`, else -1.
-    int WaitForEnd(std::chrono::milliseconds timeout) {
-        for (const auto end = std::chrono::steady_clock::now() + timeout;
-             status_ < 0 && std::chrono::steady_clock::now() < end;
-             std::this_thread::sleep_for(std::chrono::milliseconds(10))) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
-        }
-        return status_;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int status_ = -1;
-};
+k4hosttest::ChildSetup K4toolSetup(const std::filesystem::path& temporaryDir,
+                                   bool hangUpIgnored = false) {
+    return {.environment = {"TMPDIR=" + temporaryDir.string(), "QT_QPA_PLATFORM=offscreen"},
+            .ignoredSignals = hangUpIgnored ? std::vector<int>{SIGHUP} : std::vector<int>{}};
+}
 
 // Whether `directory` holds a wire monitor's temporary directory.
 bool HoldsWireTrace(const std::filesystem::path& directory) {
@@ -193,7 +131,7 @@ TEST(K4toolProgram, EndsCleanlyOnATerminationSignalUnlessItWasIgnored) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(strsignal(signal));
         const k4test::TempDir temporary;
-        RunningK4tool k4tool(temporary.path());
+        k4hosttest::RunningChild k4tool(K4TOOL_PROGRAM, {}, K4toolSetup(temporary.path()));
         ASSERT_TRUE(k4tool.started());
         ASSERT_TRUE(WaitForWireTrace(temporary.path()));
         k4tool.Signal(signal);
@@ -204,7 +142,8 @@ TEST(K4toolProgram, EndsCleanlyOnATerminationSignalUnlessItWasIgnored) {
     }
 
     const k4test::TempDir temporary;
-    RunningK4tool k4tool(temporary.path(), /*hangUpIgnored=*/true);
+    k4hosttest::RunningChild k4tool(K4TOOL_PROGRAM, {},
+                                    K4toolSetup(temporary.path(), /*hangUpIgnored=*/true));
     ASSERT_TRUE(k4tool.started());
     ASSERT_TRUE(WaitForWireTrace(temporary.path()));
     k4tool.Signal(SIGHUP);
