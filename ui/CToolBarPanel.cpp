@@ -41,8 +41,7 @@ CTipToolBar::CTipToolBar(CommandHandler onCommand, QWidget* parent) : QToolBar(p
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         const int command = xvekk4::kToolWindowCommands[i];
         const QString tip = TooltipOf(kCommandTexts[i]);
-        const QPixmap image = strip.copy(static_cast<int>(i) * kButtonImageSize.width(), 0,
-                                         kButtonImageSize.width(), kButtonImageSize.height());
+        const QPixmap image = StripImage(strip, static_cast<int>(i), kButtonImageSize);
         QAction* button = addAction(QIcon(image), tip);
         button->setCheckable(true);
         button->setToolTip(tip);

@@ -1,6 +1,8 @@
 #include "ui/dialog/ResourceImages.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QPixmap>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,36 @@ TEST(ResourceImages, ToolBarShowsTheButtonFaceAroundItsImages) {
                 drawn += strip.pixelColor(x, y).alpha() > 0;
         }
         EXPECT_GT(drawn, 20) << button;
+    }
+}
+
+// A strip drawn for a high-density screen holds its images at its ratio: each cut is one
+// whole image, at the strip's ratio, whatever the ratio.
+TEST(ResourceImages, StripImagesAreWholeImagesAtTheStripsRatio) {
+    const QSize imageSize(16, 15);
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        SCOPED_TRACE(ratio);
+        QPixmap strip(QSize(3 * imageSize.width(), imageSize.height()) * ratio);
+        strip.setDevicePixelRatio(ratio);
+        {
+            QPainter painter(&strip);
+            for (int i = 0; i < 3; ++i)
+                painter.fillRect(QRect(QPoint(i * imageSize.width(), 0), imageSize), colours[i]);
+        }
+        for (int i = 0; i < 3; ++i) {
+            const QPixmap cut = ui::StripImage(strip, i, imageSize);
+            EXPECT_EQ(cut.devicePixelRatio(), ratio);
+            EXPECT_EQ(cut.size(), (QSizeF(imageSize) * ratio).toSize());
+            const QImage image = cut.toImage();
+            // Inside its edges (which a fractional ratio may share with the next image).
+            int foreign = 0;
+            for (int y = 1; y < image.height() - 1; ++y) {
+                for (int x = 1; x < image.width() - 1; ++x)
+                    foreign += image.pixelColor(x, y) != colours[i];
+            }
+            EXPECT_EQ(foreign, 0) << "image " << i;
+        }
     }
 }
 

@@ -113,6 +113,16 @@ QPixmap ResourceImage(int id) {
     return pixmap;
 }
 
+QPixmap StripImage(const QPixmap& strip, int index, QSize imageSize) {
+    const qreal ratio = strip.devicePixelRatio();
+    // Each edge rounded alone: at a fractional ratio the images still meet without a gap.
+    const int left = qRound(index * imageSize.width() * ratio);
+    const int right = qRound((index + 1) * imageSize.width() * ratio);
+    QPixmap image = strip.copy(left, 0, right - left, qRound(imageSize.height() * ratio));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
 QSize ResourceImageSize(int id) {
     const ImageEntry* entry = FindImage(id);
     return entry == nullptr ? QSize() : QSize(entry->width, entry->height);

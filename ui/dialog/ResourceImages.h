@@ -33,6 +33,11 @@ inline constexpr int kErrorBitmap = 286;          // 18 x 18, red no-entry sign
 // transparent, so the buttons show their face colour through it.
 QPixmap ResourceImage(int id);
 
+// Image `index` of `strip`, whose images of `imageSize` (device-independent pixels) lie
+// side by side from its left edge: cut from the strip's own pixels, at its device pixel
+// ratio, so that a strip drawn for a high-density screen gives whole images.
+QPixmap StripImage(const QPixmap& strip, int index, QSize imageSize);
+
 // The image's size in device-independent pixels, without drawing it; empty for an ID
 // that is no image.
 QSize ResourceImageSize(int id);
