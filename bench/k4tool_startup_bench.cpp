@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     const char* display = std::getenv("DISPLAY");
     if (!(display && *display) && !std::getenv("WAYLAND_DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    // What the figures were taken on: the two are not comparable.
+    // What the figures were taken on: a display and the offscreen platform give different
+    // ratios, the bare program paying more for a display of its own.
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     const std::string platform = chosen                ? "Qt's platform " + std::string(chosen)
