@@ -185,6 +185,19 @@ void PendingExit::RaiseIfSet() {
 
 namespace {
 
+// The automation error of a call with more arguments than the method takes in Python:
+// its in-parameters (`taken`), the out-parameters being returned.
+[[noreturn]] void RaiseTooManyArguments(const MemberDescription& member, std::size_t taken,
+                                        std::size_t given, std::size_t outs) {
+    std::string text = "Invalid number of parameters: " + std::string(member.name) + " takes " +
+                       std::to_string(taken) + (taken == 1 ? " argument" : " arguments") +
+                       ", got " + std::to_string(given);
+    if (outs > 0)
+        text += " (its " + std::to_string(outs) +
+                (outs == 1 ? " out-parameter is" : " out-parameters are") + " returned)";
+    RaiseAutomationError(AutomationError(automation::kDispEBadParamCount, text));
+}
+
 // Calls `invoke` with the GIL held; what the Python code raises goes to `pendingExit`.
 // Nothing runs once an exit is pending: the user asked to stop.
 template <class Invoke>
@@ -450,9 +463,8 @@ py::object ControlObject::Call(DispId dispid, const py::args& inArgs) {
             args.emplace_back(VariantFromPython(inArgs[next++]));
         }
     }
-    // Arguments beyond the parameters go along, so the binding reports the bad count.
-    for (; next < inArgs.size(); ++next)
-        args.emplace_back(VariantFromPython(inArgs[next]));
+    // Counted as Python passes them: the out-parameters are returned, never passed.
+    if (next < inArgs.size()) RaiseTooManyArguments(member, next, inArgs.size(), outs.size());
 
     const Variant result = Invoke(dispid, InvokeKind::kMethod, args);
     if (outs.empty()) return VariantToPython(result);

@@ -17,6 +17,7 @@ import xvekk4
 OVERFLOW = 0x8002000A
 TYPE_MISMATCH = 0x80020005
 UNKNOWN_NAME = 0x80020006
+BAD_PARAM_COUNT = 0x8002000E
 INVALID_PROPERTY_VALUE = 0x800A017C
 DEVICE_IO_ERROR = 0x800A0039
 
@@ -93,6 +94,21 @@ class InterfaceTest(IsolatedTest):
         cam = self.control()
         self.assertEqual(cam.GetMinMaxBlackLevel(), (0, 0, 255))
         self.assertEqual(cam.getvalidshutterspeed(3), (0, "1/100"))
+        # Too many arguments are counted as Python passes them, without the outs.
+        cases = [
+            (lambda: cam.GetMinMaxBlackLevel(1),
+             "GetMinMaxBlackLevel takes 0 arguments, got 1 (its 2 out-parameters are returned)"),
+            (lambda: cam.GetValidShutterSpeed(3, "x"),
+             "GetValidShutterSpeed takes 1 argument, got 2 (its 1 out-parameter is returned)"),
+            (lambda: cam.AboutBox(1), "AboutBox takes 0 arguments, got 1"),
+        ]
+        for call, text in cases:
+            with self.subTest(text=text):
+                with self.assertRaises(xvekk4.AutomationError) as raised:
+                    call()
+                self.assertEqual(raised.exception.scode, BAD_PARAM_COUNT)
+                self.assertEqual(raised.exception.description,
+                                 "Invalid number of parameters: " + text)
 
     def test_arguments_convert_as_automation_converts_them(self):
         cam = self.control()
