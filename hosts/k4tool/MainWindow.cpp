@@ -39,10 +39,12 @@
 #include "module/XVekK4Module.h"
 #include "platform/automation/Argument.h"
 #include "platform/automation/AutomationError.h"
+#include "platform/automation/TextEscape.h"
 #include "platform/automation/Variant.h"
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 #include "platform/profile/PrivateProfile.h"
+#include "platform/serial/PortDiagnosis.h"
 #include "ui/Help.h"
 #include "ui/property/PropertyFrame.h"
 
@@ -306,12 +308,30 @@ void MainWindow::ReadLinkStatus() {
         // The camera that answers next, even on this port, may be another one.
         identityPort_ = 0;
         linkStatus_->ShowIdentity({}, {});
+        ShowWhyOffline(comPort);
         return;
     }
     if (identityPort_ != comPort) {
         identityPort_ = comPort;
         ReadIdentity();
     }
+}
+
+void MainWindow::ShowWhyOffline(int comPort) {
+    namespace serial = platform::serial;
+    if (comPort <= 0) return;  // no port chosen yet
+    // The start connects without a word: what the platform knows of the port (held by
+    // another program, no device, no permission) is then the operator's only clue. A
+    // camera that merely did not answer, "Off-line" says.
+    const serial::PortDiagnosis diagnosis = serial::DiagnosePort(comPort);
+    // Off line, the control has closed the port: a holder is another program.
+    if (diagnosis.problem == serial::PortProblem::kNoneFound) return;
+    // The line holds the system's bytes (a device's name, a program's): shown as the
+    // platform's text, its control characters escaped.
+    const std::string line =
+        automation::EscapeControlCharacters(serial::DescribePortDiagnosis(comPort, diagnosis));
+    linkStatus_->ShowFailure(
+        QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 void MainWindow::ReadIdentity() {

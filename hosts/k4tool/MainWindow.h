@@ -104,6 +104,7 @@ private:
     void ScheduleLinkStatus();
     void ShowLinkStatus();
     void ReadLinkStatus();
+    void ShowWhyOffline(int comPort);
     void ReadIdentity();
     // A call of k4tool's own; the automation error's text in the status bar.
     std::optional<automation::Variant> Query(std::string_view name, automation::InvokeKind kind,

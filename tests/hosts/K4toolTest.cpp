@@ -26,6 +26,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "comm/VekK4Comm.h"
@@ -41,6 +46,7 @@
 #include "platform/profile/PrivateProfile.h"
 #include "resources/DialogTemplates.h"
 #include "tests/support/FileHelpers.h"
+#include "tests/support/HeldByChild.h"
 #include "tests/support/SimulatedCamera.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/ui/DarkPalette.h"
@@ -418,6 +424,10 @@ TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
         << status.LinkText().toStdString();
     EXPECT_EQ(status.SyncText(), "Not Synchronized");
     EXPECT_EQ(status.IdentityText(), "");
+    // A camera that merely stopped answering adds no cause of the platform's to the last
+    // failure.
+    EXPECT_TRUE(status.FailureText().contains("Invalid input parameter"))
+        << status.FailureText().toStdString();
     // The camera back on the same port: its identity is read again.
     camera_->UpdateModel([](k4sim::CameraModel& model) {
         model.SetIdentity({.firmwareVersion = 131, .cameraId = "K4-0000002", .modelName = "RM-K4"});
@@ -425,6 +435,39 @@ TEST_F(K4toolWindow, TheStatusBarShowsTheLinkTheIdentityAndTheLastFailure) {
     Call("ComPort", {"1"}, true);
     EXPECT_TRUE(Eventually([&] { return status.IdentityText() == "RM-K4 K4-0000002"; }))
         << status.IdentityText().toStdString();
+}
+
+// Off line at the start, whose connect says nothing, the status bar names what the
+// platform knows of the port: another program holds it, or it has no device.
+TEST_F(K4toolWindow, OffLineAtTheStartTheStatusBarSaysWhyThePortCannotBeUsed) {
+    int master = -1;
+    int slave = -1;
+    char device[256] = {};
+    ASSERT_EQ(openpty(&master, &slave, device, nullptr, nullptr), 0);
+    const std::string heldDevice = device;
+    const k4test::HeldByChild holder([&heldDevice] {
+        const int fd = open(heldDevice.c_str(), O_RDWR | O_NOCTTY);
+        return fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0;
+    });
+    ASSERT_TRUE(holder.acquired());
+    environment_.LinkCom(2, heldDevice);
+    environment_.LinkCom(3, environment_.root() / "unplugged");
+    const struct {
+        const char* port;
+        QString cause;
+    } cases[] = {{"2", "COM2 is held by "}, {"3", "COM3: no such device ("}};
+    const ControlProfileFile profile;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.port);
+        ASSERT_TRUE(WritePrivateProfileString("Communication", "ComPort", c.port, profile));
+        const k4tool::LinkStatusBar& status = Open().linkStatus();
+        EXPECT_TRUE(Eventually([&] { return status.FailureText().startsWith(c.cause); }))
+            << status.FailureText().toStdString();
+        EXPECT_EQ(status.LinkText(), "Off-line");
+        window_.reset();
+    }
+    close(slave);
+    close(master);
 }
 
 // A click of the operator's that talks to the camera runs under the wait cursor, which
