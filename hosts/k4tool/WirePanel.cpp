@@ -1,7 +1,6 @@
 #include "hosts/k4tool/WirePanel.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +18,8 @@
 
 #include "hosts/k4tool/Latin1Text.h"
 #include "hosts/k4tool/WireCommand.h"
+#include "platform/file/FileContent.h"
+#include "platform/file/FileError.h"
 
 namespace k4tool {
 namespace {
@@ -213,12 +214,13 @@ void WirePanel::Clear() {
     held_.clear();
 }
 
-bool WirePanel::SaveTo(const std::filesystem::path& path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    for (const QString& entry : Entries())
-        out << entry.toLatin1().toStdString() << '\n';  // as the trace has them
-    out.close();
-    return static_cast<bool>(out);
+void WirePanel::SaveTo(const std::filesystem::path& path) const {
+    std::string content;
+    for (const QString& entry : Entries()) {
+        content += entry.toLatin1().toStdString();  // as the trace has them
+        content += '\n';
+    }
+    platform::ReplaceFileContent(path, content);
 }
 
 void WirePanel::Save() {
@@ -226,8 +228,11 @@ void WirePanel::Save() {
         prompts_.AskFileName({automation::FileDialogKind::kSave, "txt",
                               "Wire trace (*.txt)|*.txt|All files (*.*)|*.*||"});
     if (chosen.outcome != automation::FileDialogResult::Outcome::kChosen) return;
-    if (!SaveTo(chosen.path))
-        prompts_.ShowMessage("The wire trace cannot be written to " + chosen.path, "k4tool");
+    try {
+        SaveTo(chosen.path);
+    } catch (const platform::FileError& error) {
+        prompts_.ShowMessage(std::string("The wire trace is not saved: ") + error.what(), "k4tool");
+    }
 }
 
 QStringList WirePanel::Entries() const {

@@ -65,8 +65,10 @@ public:
     void SendTypedLine();
     void SetPaused(bool paused);
     void Clear();
-    // Writes the entries shown to `path`, one a line; false when it cannot.
-    bool SaveTo(const std::filesystem::path& path) const;
+    // Writes the entries shown to `path`, one a line, by the rules of every file of the
+    // system: whole or not at all, never into a FIFO or device. Throws
+    // platform::FileError with the reason.
+    void SaveTo(const std::filesystem::path& path) const;
 
     QStringList Entries() const;
     QString OutcomeText() const;

@@ -29,6 +29,7 @@
 #include <fcntl.h>
 #include <pty.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -759,9 +760,17 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
     EXPECT_EQ(shows(" COM1 send SH?\\r\\n"), queries + 1);
 
     const std::filesystem::path saved = environment_.root() / "wire.txt";
-    ASSERT_TRUE(wire.SaveTo(saved));
+    wire.SaveTo(saved);
     EXPECT_EQ(QString::fromStdString(k4test::ReadBytes(saved)).split('\n', Qt::SkipEmptyParts),
               wire.Entries());
+    // A place that takes no file (a FIFO nobody reads) is refused at once, with the reason.
+    const std::filesystem::path fifo = environment_.root() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    prompts_.QueueFileName(automation::FileDialogResult::Chosen(fifo.string()));
+    QTest::mouseClick(wire.findChild<QPushButton*>("wireSave"), Qt::LeftButton);
+    ASSERT_FALSE(prompts_.prompts().empty());
+    EXPECT_EQ(prompts_.prompts().back().text, "The wire trace is not saved: cannot write \"" +
+                                                  fifo.string() + "\": Invalid argument");
     window_.reset();
     unsetenv("VEKK4_TRACE");
 }
