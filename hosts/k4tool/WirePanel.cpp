@@ -7,6 +7,7 @@
 #include <variant>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -131,6 +132,12 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
 bool WirePanel::OpenTrace() {
     if (file_.isOpen()) return true;
     if (!trace_) return false;
+    // Only a regular file: a FIFO's open would wait for a writer, and the library writes
+    // its trace into nothing else.
+    if (const QFileInfo info(file_.fileName()); info.exists() && !info.isFile()) {
+        outcome_->setText("The wire trace " + file_.fileName() + " is not a regular file.");
+        return false;
+    }
     // k4tool's own file is emptied once read; a file of the user's is only read. The
     // library creates the user's file when it opens its first port, which may be later.
     if (file_.open(trace_->isOwn() ? QIODevice::ReadWrite : QIODevice::ReadOnly)) {

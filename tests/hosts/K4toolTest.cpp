@@ -779,6 +779,28 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
 
 namespace {
 
+// A trace the user named that is no regular file (a FIFO) is refused, not opened: the
+// open would wait for a writer, and k4tool would never show its window.
+TEST_F(K4toolWindow, TheWirePanelRefusesAUsersTraceThatIsNoRegularFile) {
+    const std::filesystem::path fifo = environment_.root() / "trace.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    setenv("VEKK4_TRACE", fifo.c_str(), 1);
+    const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
+    ASSERT_NE(trace, nullptr);
+    window_ = std::make_unique<k4tool::MainWindow>(
+        [this](automation::PromptService& prompts) {
+            return xvekk4::CreateControlWithWindows(prompts, desktop_);
+        },
+        prompts_, desktop_, trace.get());
+    window_->show();
+    QApplication::processEvents();
+    EXPECT_EQ(
+        window_->wirePanel().OutcomeText(),
+        "The wire trace " + QString::fromStdString(fifo.string()) + " is not a regular file.");
+    window_.reset();
+    unsetenv("VEKK4_TRACE");
+}
+
 // A trace the user named with VEKK4_TRACE: the panel shows this run's entries from it
 // and leaves the file whole, the entries of earlier runs included.
 TEST_F(K4toolWindow, TheWirePanelReadsTheUsersTraceWithoutEmptyingIt) {
