@@ -71,12 +71,15 @@ protected:
     // The application comes from tests/ui/GuiEnvironment.cpp.
     // The window on the profile as it stands, shown and settled.
     k4tool::MainWindow& Open() { return Open(prompts_); }
-    k4tool::MainWindow& Open(automation::PromptService& prompts) {
+    // The same, its Wire panel on `trace`.
+    k4tool::MainWindow& Open(const k4tool::WireTraceFile& trace) { return Open(prompts_, &trace); }
+    k4tool::MainWindow& Open(automation::PromptService& prompts,
+                             const k4tool::WireTraceFile* trace = nullptr) {
         window_ = std::make_unique<k4tool::MainWindow>(
             [this](automation::PromptService& controlPrompts) {
                 return xvekk4::CreateControlWithWindows(controlPrompts, desktop_);
             },
-            prompts, desktop_);
+            prompts, desktop_, trace);
         window_->show();
         QApplication::processEvents();
         return *window_;
@@ -704,14 +707,7 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
     const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
     ASSERT_NE(trace, nullptr);
     ASSERT_TRUE(trace->isOwn());
-    window_ = std::make_unique<k4tool::MainWindow>(
-        [this](automation::PromptService& prompts) {
-            return xvekk4::CreateControlWithWindows(prompts, desktop_);
-        },
-        prompts_, desktop_, trace.get());
-    window_->show();
-    QApplication::processEvents();
-    k4tool::WirePanel& wire = window_->wirePanel();
+    k4tool::WirePanel& wire = Open(*trace).wirePanel();
     const auto shows = [&wire](const QString& part) {
         wire.ReadTrace();
         return wire.Entries().filter(part).size();
@@ -787,15 +783,8 @@ TEST_F(K4toolWindow, TheWirePanelRefusesAUsersTraceThatIsNoRegularFile) {
     setenv("VEKK4_TRACE", fifo.c_str(), 1);
     const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
     ASSERT_NE(trace, nullptr);
-    window_ = std::make_unique<k4tool::MainWindow>(
-        [this](automation::PromptService& prompts) {
-            return xvekk4::CreateControlWithWindows(prompts, desktop_);
-        },
-        prompts_, desktop_, trace.get());
-    window_->show();
-    QApplication::processEvents();
     EXPECT_EQ(
-        window_->wirePanel().OutcomeText(),
+        Open(*trace).wirePanel().OutcomeText(),
         "The wire trace " + QString::fromStdString(fifo.string()) + " is not a regular file.");
     window_.reset();
     unsetenv("VEKK4_TRACE");
@@ -812,13 +801,7 @@ TEST_F(K4toolWindow, TheWirePanelReadsTheUsersTraceWithoutEmptyingIt) {
     const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
     ASSERT_NE(trace, nullptr);
     EXPECT_FALSE(trace->isOwn());
-    window_ = std::make_unique<k4tool::MainWindow>(
-        [this](automation::PromptService& prompts) {
-            return xvekk4::CreateControlWithWindows(prompts, desktop_);
-        },
-        prompts_, desktop_, trace.get());
-    window_->show();
-    k4tool::WirePanel& wire = window_->wirePanel();
+    k4tool::WirePanel& wire = Open(*trace).wirePanel();
     wire.commandField().setText("SU?");
     wire.SendTypedLine();
     const QStringList entries = wire.Entries();
