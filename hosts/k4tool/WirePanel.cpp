@@ -177,8 +177,10 @@ void WirePanel::ReadTrace() {
         AddEntry(QString::fromLatin1(partial_.mid(start, end - start)));
     partial_.remove(0, start);
     // The library appends (O_APPEND) on this very thread, only during an exchange, so
-    // nothing can come between reading to the end and emptying.
-    if (trace_->isOwn() && partial_.isEmpty() && file_.resize(0)) file_.seek(0);
+    // nothing can come between reading to the end and emptying. An empty file stays as
+    // it is: every truncation is a change that the watch reports, and truncating what
+    // holds nothing would answer each report with the next one, for ever.
+    if (trace_->isOwn() && partial_.isEmpty() && file_.pos() > 0 && file_.resize(0)) file_.seek(0);
 }
 
 void WirePanel::AddEntry(const QString& entry) {

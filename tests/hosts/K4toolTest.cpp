@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -767,6 +768,37 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
     ASSERT_FALSE(prompts_.prompts().empty());
     EXPECT_EQ(prompts_.prompts().back().text, "The wire trace is not saved: cannot write \"" +
                                                   fifo.string() + "\": Invalid argument");
+    window_.reset();
+    unsetenv("VEKK4_TRACE");
+}
+
+// Shown, the panel follows the trace through a watch of its file: an exchange's lines
+// arrive by themselves. Each emptying of the file is a change that the watch reports in
+// turn; the panel must answer that report by leaving the empty file alone (it once
+// emptied it again, and so on for ever: a busy loop that rewrote the file's times on the
+// disk until k4tool ended).
+TEST_F(K4toolWindow, AShownWirePanelFollowsTheTraceAndLeavesAnEmptiedFileAlone) {
+    if (AnotherTestRanBefore()) GTEST_SKIP() << kWireTestAlone;
+    const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
+    ASSERT_NE(trace, nullptr);
+    k4tool::MainWindow& window = Open(*trace);
+    k4tool::WirePanel& wire = window.wirePanel();
+    window.findChild<QTabWidget*>("eventTabs")->setCurrentWidget(&wire);
+    Call("BlackLevel", {"91"}, true);
+    EXPECT_TRUE(
+        Eventually([&wire] { return !wire.Entries().filter(" COM1 send SU=91\\r\\n").isEmpty(); }));
+
+    const auto changed = [&trace] {
+        struct stat status {};
+        EXPECT_EQ(stat(trace->path().c_str(), &status), 0);
+        return std::pair(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+    };
+    wire.ReadTrace();
+    ASSERT_EQ(std::filesystem::file_size(trace->path()), 0u);
+    const auto emptied = changed();
+    QTest::qSleep(30);  // past the file system's clock tick
+    wire.ReadTrace();   // as the watch reports the emptying
+    EXPECT_EQ(changed(), emptied) << "the panel emptied its empty trace file again";
     window_.reset();
     unsetenv("VEKK4_TRACE");
 }
