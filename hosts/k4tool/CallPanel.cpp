@@ -222,7 +222,7 @@ void CallPanel::ShowMember() {
                      param.isOut ? QStringLiteral("_") : QString());
         }
     }
-    get_->setText(isProperty ? "&Get" : "&Call");
+    get_->setText(isProperty ? "&Get" : "C&all");
     put_->setVisible(isProperty);
 }
 

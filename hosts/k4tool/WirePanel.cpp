@@ -67,7 +67,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
       view_(new QPlainTextEdit(this)),
       command_(new QLineEdit(this)),
       outcome_(new QLabel(this)),
-      pause_(new QPushButton("&Pause", this)) {
+      pause_(new QPushButton("Pa&use", this)) {
     view_->setObjectName("wire");
     view_->setAccessibleName("Wire");
     view_->setReadOnly(true);
@@ -93,7 +93,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     header->addWidget(pause_);
     header->addWidget(clear);
     header->addWidget(save);
-    auto* commandLabel = new QLabel("&Command", this);
+    auto* commandLabel = new QLabel("Comman&d", this);
     commandLabel->setBuddy(command_);
     auto* typed = new QHBoxLayout;
     typed->addWidget(commandLabel);

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +21,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -673,6 +677,62 @@ TEST_F(K4toolWindow, CallPanelPassesFileNamesAsTheirBytesAndCameraTextsAsLatin1)
     Call("WriteAllToFile", {folder + QString::fromUtf8("/caf\u00e9.cam")});
     EXPECT_TRUE(std::filesystem::is_regular_file(environment_.root() / "caf\xC3\xA9.cam"))
         << "the name's UTF-8 bytes, as every other program writes them";
+}
+
+// The access keys live in `window` as it is shown: the menu bar's and those of the
+// shown buttons and labels. Each key with the texts that have it.
+std::map<QString, QStringList> LiveAccessKeys(QMainWindow& window) {
+    std::map<QString, QStringList> keys;
+    const auto add = [&keys](const QString& text) {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) keys[key.toString()].append(text);
+    };
+    for (const QAction* menu : window.menuBar()->actions())
+        add(menu->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(&window)) add(button->text());
+    }
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->buddy() && label->isVisibleTo(&window)) add(label->text());
+    }
+    return keys;
+}
+
+// Two texts with one access key make the key only move the focus between them, and
+// neither acts: with a property or a method chosen, on either tab, each key is one
+// text's, and Alt with its letter acts.
+TEST_F(K4toolWindow, EveryAccessKeyOfTheMainWindowActs) {
+    k4tool::MainWindow& window = Open();
+    auto* tabs = window.findChild<QTabWidget*>("eventTabs");
+    ASSERT_NE(tabs, nullptr);
+    for (const QString member : {"BlackLevel", "GetMinMaxBlackLevel"}) {
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            SCOPED_TRACE(member.toStdString() + " on the tab " + tabs->tabText(tab).toStdString());
+            ASSERT_TRUE(window.callPanel().SelectMember(member));
+            tabs->setCurrentIndex(tab);
+            for (const auto& [key, texts] : LiveAccessKeys(window))
+                EXPECT_EQ(texts.size(), 1)
+                    << key.toStdString() << ": " << texts.join(", ").toStdString();
+        }
+    }
+
+    // Through the keyboard, with the Wire tab shown: Put, the wire's pause, and a call. A
+    // button's access key clicks it once it has shown itself pressed.
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(window.callPanel().SelectMember("BlackLevel"));
+    window.callPanel().ArgumentField(0)->setText("77");
+    QTest::keyClick(window.windowHandle(), Qt::Key_P, Qt::AltModifier);
+    EXPECT_TRUE(Eventually([&] { return window.callPanel().ResultText() == "BlackLevel := 77"; }))
+        << window.callPanel().ResultText().toStdString();
+    QTest::keyClick(window.windowHandle(), Qt::Key_U, Qt::AltModifier);
+    EXPECT_TRUE(
+        Eventually([&] { return window.findChild<QPushButton*>("wirePause")->isChecked(); }));
+    ASSERT_TRUE(window.callPanel().SelectMember("GetMinMaxBlackLevel"));
+    QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(Eventually([&] {
+        return window.callPanel().ResultText().startsWith("GetMinMaxBlackLevel(");
+    })) << window.callPanel().ResultText().toStdString();
 }
 
 }  // namespace
