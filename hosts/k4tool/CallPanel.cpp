@@ -16,6 +16,7 @@
 #include "hosts/k4ctl/CallSyntax.h"
 #include "hosts/k4ctl/PlainReport.h"
 #include "hosts/k4tool/Latin1Text.h"
+#include "hosts/k4tool/WrappingLabel.h"
 #include "platform/automation/InterfaceDescription.h"
 #include "ui/dialog/PaletteColours.h"
 
@@ -96,11 +97,11 @@ CallPanel::CallPanel(const automation::DispatchTable& table, CallRunner run, QWi
       table_(table),
       run_(std::move(run)),
       member_(new QComboBox(this)),
-      signature_(new QLabel(this)),
+      signature_(new WrappingLabel(this)),
       arguments_(new QFormLayout),
       get_(new QPushButton(this)),
       put_(new QPushButton("&Put", this)),
-      result_(new QLabel(this)) {
+      result_(new WrappingLabel(this, 3)) {
     member_->setObjectName("member");
     member_->setAccessibleName("Member");
     member_->setEditable(true);  // type a name to find it
@@ -110,17 +111,10 @@ CallPanel::CallPanel(const automation::DispatchTable& table, CallRunner run, QWi
         member_->setItemData(member_->count() - 1, SignatureOf(member), Qt::ToolTipRole);
     }
     signature_->setObjectName("signature");
-    signature_->setWordWrap(true);
     signature_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    // Ignored widths: a long text (a member's help, a camera's reply) wraps or is cut in
-    // the room the panel has, and never widens the window.
-    signature_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     result_->setObjectName("result");
     result_->setAccessibleName("Result");
-    result_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    result_->setWordWrap(true);
     result_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    result_->setMinimumHeight(3 * result_->fontMetrics().height());
     result_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     get_->setObjectName("get");
     put_->setObjectName("put");

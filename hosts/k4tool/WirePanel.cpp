@@ -19,6 +19,7 @@
 
 #include "hosts/k4tool/Latin1Text.h"
 #include "hosts/k4tool/WireCommand.h"
+#include "hosts/k4tool/WrappingLabel.h"
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
 
@@ -66,7 +67,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
       prompts_(prompts),
       view_(new QPlainTextEdit(this)),
       command_(new QLineEdit(this)),
-      outcome_(new QLabel(this)),
+      outcome_(new WrappingLabel(this)),
       pause_(new QPushButton("Pa&use", this)) {
     view_->setObjectName("wire");
     view_->setAccessibleName("Wire");
@@ -77,7 +78,6 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     command_->setAccessibleName("Command line");
     command_->setPlaceholderText("SH?  or  SU=100");
     outcome_->setObjectName("wireOutcome");
-    outcome_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     pause_->setObjectName("wirePause");
     pause_->setCheckable(true);
 
@@ -99,12 +99,11 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     typed->addWidget(commandLabel);
     typed->addWidget(command_, 1);
     typed->addWidget(send);
-    auto* note = new QLabel(
+    auto* note = new WrappingLabel(this);
+    note->setObjectName("wireNote");
+    note->setText(
         "A typed set changes the camera as any set does; the control learns of it only "
-        "at its next read of that setting.",
-        this);
-    note->setWordWrap(true);
-    note->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        "at its next read of that setting.");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(header);

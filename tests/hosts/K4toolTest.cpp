@@ -226,6 +226,26 @@ TEST_F(K4toolWindow, ALongTextInTheCallPanelLeavesTheWindowOnItsScreen) {
     EXPECT_TRUE(window.eventList().Lines().join('\n').contains(text));
 }
 
+// Made as small as it goes, the window still shows every line of its wrapping texts: a
+// member's signature and help, a call's outcome, the Wire panel's refusal and note.
+TEST_F(K4toolWindow, TheSmallestWindowCutsNoLineOfItsTexts) {
+    k4tool::MainWindow& window = Open();
+    window.findChild<QTabWidget*>("eventTabs")->setCurrentWidget(&window.wirePanel());
+    window.wirePanel().commandField().setText("UD=\u0141ine 3, a user ID the camera cannot take");
+    window.wirePanel().SendTypedLine();
+    Call("GetMinMaxBlackLevel", {"_", "_"});
+    window.resize(1, 1);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    for (const char* name : {"signature", "result", "wireOutcome", "wireNote"}) {
+        SCOPED_TRACE(name);
+        const auto* label = window.findChild<QLabel*>(name);
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width()))
+            << label->text().toStdString() << " at " << label->width() << " px";
+    }
+}
+
 // Quit (Ctrl+Q) or closing the main window, with every tool window shown, ends the event
 // loop with 0 and destroys the control: its tool windows go, its port is free again and
 // the profile is untouched.
