@@ -495,6 +495,14 @@ TEST_F(K4toolWindow, OffLineAtTheStartTheStatusBarSaysWhyThePortCannotBeUsed) {
         EXPECT_EQ(status.LinkText(), "Off-line");
         window_.reset();
     }
+    // Once the camera answers on the port (plugged in, chosen again), the line that said
+    // why it could not be used goes.
+    const k4tool::LinkStatusBar& status = Open().linkStatus();
+    ASSERT_TRUE(Eventually([&] { return status.FailureText().startsWith("COM3: no such"); }));
+    environment_.LinkCom(3, std::filesystem::read_symlink(environment_.portsDir() / "COM1"));
+    Call("ComPort", {"3"}, true);
+    EXPECT_TRUE(Eventually([&] { return status.LinkText() == "On-line"; }));
+    EXPECT_EQ(status.FailureText(), "");
     close(slave);
     close(master);
 }
