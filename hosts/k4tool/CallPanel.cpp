@@ -198,15 +198,18 @@ void CallPanel::ShowMember() {
     signature_->setText(SignatureOf(*member) + (member->helpString.empty()
                                                     ? QString()
                                                     : "\n" + FromLatin1(member->helpString)));
-    const auto addField = [this](const QString& label, const QString& initial) {
+    const bool isProperty = member->kind == MemberKind::kProperty;
+    // Enter in a field runs what the field is for: a property's new value is put, a
+    // method's arguments are called with.
+    const auto addField = [this, isProperty](const QString& label, const QString& initial) {
         auto* field = new QLineEdit(initial, this);
         field->setObjectName(QStringLiteral("argument%1").arg(fields_.size()));
         field->setAccessibleName(label);
-        connect(field, &QLineEdit::returnPressed, this, [this] { Get(); });
+        connect(field, &QLineEdit::returnPressed, this,
+                [this, isProperty] { isProperty ? Put() : Get(); });
         arguments_->addRow(label, field);
         fields_.push_back(field);
     };
-    const bool isProperty = member->kind == MemberKind::kProperty;
     if (isProperty) {
         addField("New value (" + TypeName(member->type) + ")", QString());
     } else {
@@ -218,6 +221,13 @@ void CallPanel::ShowMember() {
     }
     get_->setText(isProperty ? "&Get" : "C&all");
     put_->setVisible(isProperty);
+    // Tab goes down the panel as it reads: the member, its fields, then the buttons (the
+    // fields are made after the buttons and would come last).
+    QWidget* previous = member_;
+    for (QLineEdit* field : fields_)
+        setTabOrder(std::exchange(previous, field), field);
+    setTabOrder(previous, get_);
+    setTabOrder(get_, put_);
 }
 
 ResolvedCall CallPanel::Resolve(CallForm form) const {

@@ -763,6 +763,45 @@ TEST_F(K4toolWindow, EveryAccessKeyOfTheMainWindowActs) {
     })) << window.callPanel().ResultText().toStdString();
 }
 
+// From the keyboard alone: Tab goes from the member down its fields to the buttons, and
+// Enter in a field runs what it is for (a property's new value is put, a method called).
+TEST_F(K4toolWindow, TabGoesDownTheCallPanelAndEnterRunsTheField) {
+    k4tool::MainWindow& window = Open();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    k4tool::CallPanel& panel = window.callPanel();
+    const struct {
+        const char* member;
+        QStringList order;  // the focus after each Tab from the member
+        int typedInto;      // the field that gets "66" and Enter
+        QString shown;
+    } cases[] = {
+        {"BlackLevel", {"argument0", "get", "put"}, 0, "BlackLevel := 66"},
+        {"GetMinMaxBlackLevel",
+         {"argument0", "argument1", "get"},
+         1,
+         "GetMinMaxBlackLevel(_, _:66) -> 0  [0, 255]\npMin = 0, pMax = 255"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.member);
+        ASSERT_TRUE(panel.SelectMember(c.member));
+        QApplication::processEvents();  // the new fields are shown
+        panel.findChild<QWidget*>("member")->setFocus();
+        for (const QString& next : c.order) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+        }
+        QLineEdit* field = panel.ArgumentField(c.typedInto);
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, "66");
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(panel.ResultText(), c.shown);
+    }
+}
+
 }  // namespace
 
 namespace {
