@@ -1,6 +1,7 @@
 #include "hosts/k4tool/WirePanel.h"
 
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -111,6 +112,11 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     layout->addLayout(typed);
     layout->addWidget(outcome_);
     layout->addWidget(note);
+
+    // Tab goes as the panel reads: the buttons above the lines, the lines, the command.
+    const std::initializer_list<QWidget*> tabOrder = {pause_, clear, save, view_, command_, send};
+    for (auto next = tabOrder.begin() + 1; next != tabOrder.end(); ++next)
+        setTabOrder(*(next - 1), *next);
 
     connect(pause_, &QPushButton::toggled, this, [this](bool on) { SetPaused(on); });
     connect(clear, &QPushButton::clicked, this, [this] { Clear(); });

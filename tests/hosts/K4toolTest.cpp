@@ -764,7 +764,8 @@ TEST_F(K4toolWindow, EveryAccessKeyOfTheMainWindowActs) {
 }
 
 // From the keyboard alone: Tab goes from the member down its fields to the buttons, and
-// Enter in a field runs what it is for (a property's new value is put, a method called).
+// Enter in a field runs what it is for (a property's new value is put, a method called);
+// in the Wire panel it goes as the panel reads.
 TEST_F(K4toolWindow, TabGoesDownTheCallPanelAndEnterRunsTheField) {
     k4tool::MainWindow& window = Open();
     QApplication::setActiveWindow(&window);
@@ -799,6 +800,16 @@ TEST_F(K4toolWindow, TabGoesDownTheCallPanelAndEnterRunsTheField) {
         QTest::keyClicks(field, "66");
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(panel.ResultText(), c.shown);
+    }
+
+    // The Wire panel: its buttons, the lines, the command line and Send.
+    window.findChild<QTabWidget*>("eventTabs")->setCurrentWidget(&window.wirePanel());
+    QApplication::processEvents();
+    window.wirePanel().findChild<QWidget*>("wirePause")->setFocus();
+    for (const char* next : {"wireClear", "wireSave", "wire", "wireCommand", "wireSend"}) {
+        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
     }
 }
 
