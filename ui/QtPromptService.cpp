@@ -7,7 +7,9 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QStringList>
 #include <QUrl>
 
@@ -21,6 +23,26 @@ QString ToQString(std::string_view text) {
 QString CaptionOf(std::string_view caption) {
     return caption.empty() ? QGuiApplication::applicationDisplayName() : ToQString(caption);
 }
+
+// The file dialog's icons and types by the names alone. Qt's own provider reads a
+// file's first bytes to tell its type, in the dialog's thread: a file whose read waits
+// (/proc/kmsg, for an operator running as root who looks into /proc) hung the dialog,
+// and the program with it, for ever.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        return QFileIconProvider::icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo& info) const override {
+        // Folders, links and drives are told without a read.
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QMimeType mime = mimes_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    QMimeDatabase mimes_;
+};
 
 }  // namespace
 
@@ -52,7 +74,9 @@ QString QtNameFilters(std::string_view filter) {
 automation::FileDialogResult QtPromptService::AskFileName(
     const automation::FileDialogRequest& request) {
     const bool save = request.kind == automation::FileDialogKind::kSave;
+    NameOnlyIconProvider icons;  // outlives the dialog, which does not own it
     QFileDialog dialog(QApplication::activeWindow());
+    dialog.setIconProvider(&icons);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A save asks before it overwrites; an open takes only files that exist.
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

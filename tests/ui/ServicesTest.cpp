@@ -1,9 +1,15 @@
-// The Qt services without their modal windows: filters as Qt shows them, and the
-// addresses the desktop service refuses to hand on.
+// The Qt services: filters as Qt shows them, the addresses the desktop service refuses
+// to hand on, and what the file dialog reads of the files it lists.
 #include <gtest/gtest.h>
 
+#include <QAbstractFileIconProvider>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 
 #include <filesystem>
@@ -72,6 +78,34 @@ TEST(QtDesktopServiceTest, OpensADocumentByTheBytesOfItsName) {
             opened.urls.front().toEncoded(QUrl::FullyEncoded).mid(int(sizeof "file://") - 1));
         EXPECT_EQ(path.toStdString(), document.string());
     }
+}
+
+// The file dialog tells a file's type by its name alone: Qt's own way reads the file's
+// first bytes in the dialog's thread, and a file whose read waits (/proc/kmsg) hung it.
+// A file named without an extension but holding a PDF shows that nothing was read.
+TEST(QtPromptServiceTest, TheFileDialogTellsTypesWithoutReadingTheFiles) {
+    TestApplication();
+    const TempDir folder;
+    const std::filesystem::path unnamed = folder.path() / "notes";
+    std::ofstream(unnamed) << "%PDF-1.4\n";
+    const QFileInfo info(QString::fromStdString(unnamed.string()));
+    const QString sniffed = QMimeDatabase().mimeTypeForFile(info).comment();
+    ASSERT_EQ(QMimeDatabase().mimeTypeForFile(info).name().toStdString(), "application/pdf");
+
+    QString shownType;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->iconProvider(), nullptr);
+        shownType = dialog->iconProvider()->type(info);
+        dialog->reject();
+    });
+    ui::QtPromptService prompts;
+    const automation::FileDialogResult result =
+        prompts.AskFileName({automation::FileDialogKind::kOpen, "cam", "All files (*.*)|*.*||"});
+    EXPECT_EQ(result.outcome, automation::FileDialogResult::Outcome::kCancelled);
+    EXPECT_FALSE(shownType.isEmpty());
+    EXPECT_NE(shownType.toStdString(), sniffed.toStdString()) << "the dialog read the file";
 }
 
 }  // namespace
