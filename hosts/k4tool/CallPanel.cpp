@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QFile>
@@ -19,6 +20,7 @@
 #include "hosts/k4tool/WrappingLabel.h"
 #include "platform/automation/InterfaceDescription.h"
 #include "ui/dialog/PaletteColours.h"
+#include "ui/dialog/TabChain.h"
 
 namespace k4tool {
 namespace {
@@ -223,11 +225,10 @@ void CallPanel::ShowMember() {
     put_->setVisible(isProperty);
     // Tab goes down the panel as it reads: the member, its fields, then the buttons (the
     // fields are made after the buttons and would come last).
-    QWidget* previous = member_;
-    for (QLineEdit* field : fields_)
-        setTabOrder(std::exchange(previous, field), field);
-    setTabOrder(previous, get_);
-    setTabOrder(get_, put_);
+    std::vector<QWidget*> chain{member_};
+    chain.insert(chain.end(), fields_.begin(), fields_.end());
+    chain.insert(chain.end(), {get_, put_});
+    ui::SetTabChain(chain);
 }
 
 ResolvedCall CallPanel::Resolve(CallForm form) const {

@@ -1,7 +1,7 @@
 #include "hosts/k4tool/WirePanel.h"
 
+#include <array>
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +23,7 @@
 #include "hosts/k4tool/WrappingLabel.h"
 #include "platform/file/FileContent.h"
 #include "platform/file/FileError.h"
+#include "ui/dialog/TabChain.h"
 
 namespace k4tool {
 namespace {
@@ -114,9 +115,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     layout->addWidget(note);
 
     // Tab goes as the panel reads: the buttons above the lines, the lines, the command.
-    const std::initializer_list<QWidget*> tabOrder = {pause_, clear, save, view_, command_, send};
-    for (auto next = tabOrder.begin() + 1; next != tabOrder.end(); ++next)
-        setTabOrder(*(next - 1), *next);
+    ui::SetTabChain(std::array<QWidget*, 6>{pause_, clear, save, view_, command_, send});
 
     connect(pause_, &QPushButton::toggled, this, [this](bool on) { SetPaused(on); });
     connect(clear, &QPushButton::clicked, this, [this] { Clear(); });

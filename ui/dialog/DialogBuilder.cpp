@@ -24,14 +24,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "ui/dialog/AccessibleActions.h"
 #include "ui/dialog/ControlNames.h"
 #include "ui/dialog/PaletteColours.h"
 #include "ui/dialog/ResourceImages.h"
+#include "ui/dialog/TabChain.h"
 #include "ui/dialog/TypingValidators.h"
 #include "ui/dialog/UpDownControl.h"
 
@@ -470,12 +473,11 @@ void DialogWidget::SetUpRadioGroups() {
 }
 
 void DialogWidget::SetUpTabOrder() {
-    QWidget* previous = nullptr;
-    for (QWidget* widget : controls_) {
-        if (widget->focusPolicy() == Qt::NoFocus) continue;
-        if (previous != nullptr) setTabOrder(previous, widget);
-        previous = widget;
-    }
+    std::vector<QWidget*> focusable;
+    std::ranges::copy_if(controls_, std::back_inserter(focusable), [](const QWidget* widget) {
+        return widget->focusPolicy() != Qt::NoFocus;
+    });
+    SetTabChain(focusable);
 }
 
 QString DialogWidget::AccessibleNameOf(std::size_t index, int imageId) const {
