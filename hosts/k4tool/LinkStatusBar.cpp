@@ -67,11 +67,21 @@ void LinkStatusBar::ShowIdentity(const QString& cameraId, const QString& modelNa
 }
 
 void LinkStatusBar::ShowFailure(const QString& text) {
+    failureIsPortProblem_ = false;
     failureText_ = text;
     QString line = text;
     line.replace('\n', ' ');
     failure_->setText(Cut(line, kShownFailureLength));
     failure_->setToolTip(Cut(text, kTooltipLength));
+}
+
+void LinkStatusBar::ShowPortProblem(const QString& text) {
+    ShowFailure(text);
+    failureIsPortProblem_ = true;
+}
+
+void LinkStatusBar::ClearPortProblem() {
+    if (failureIsPortProblem_) ShowFailure({});
 }
 
 QString LinkStatusBar::PortText() const {

@@ -20,6 +20,10 @@ public:
     // Empty texts: not known (yet).
     void ShowIdentity(const QString& cameraId, const QString& modelName);
     void ShowFailure(const QString& text);
+    // A failure that says why the port cannot be used; it goes with ClearPortProblem
+    // unless another failure has replaced it.
+    void ShowPortProblem(const QString& text);
+    void ClearPortProblem();
 
     // The texts as shown, for tests and screenshots.
     QString PortText() const;
@@ -37,6 +41,7 @@ private:
     QLabel* identity_;
     QLabel* failure_;
     QString failureText_;
+    bool failureIsPortProblem_ = false;
 };
 
 }  // namespace k4tool

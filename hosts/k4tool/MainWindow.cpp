@@ -304,11 +304,8 @@ void MainWindow::ReadLinkStatus() {
     linkStatus_->ShowPort(comPort);
     linkStatus_->ShowOnline(online);
     linkStatus_->ShowSynchronized(isSynchronized);
-    // Why the port could not be used is no longer true once the camera answers on it; a
-    // failure that came after it stays.
-    if (online && !shownPortDiagnosis_.isEmpty() &&
-        linkStatus_->FailureText() == std::exchange(shownPortDiagnosis_, {}))
-        linkStatus_->ShowFailure({});
+    // Why the port could not be used is no longer true once the camera answers on it.
+    if (online) linkStatus_->ClearPortProblem();
     if (!online) {
         // The camera that answers next, even on this port, may be another one.
         identityPort_ = 0;
@@ -335,8 +332,8 @@ void MainWindow::ShowWhyOffline(int comPort) {
     // platform's text, its control characters escaped.
     const std::string line =
         automation::EscapeControlCharacters(serial::DescribePortDiagnosis(comPort, diagnosis));
-    shownPortDiagnosis_ = QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
-    linkStatus_->ShowFailure(shownPortDiagnosis_);
+    linkStatus_->ShowPortProblem(
+        QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size())));
 }
 
 void MainWindow::ReadIdentity() {

@@ -127,7 +127,6 @@ private:
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
     bool linkStatusPending_ = false;
     int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none since on line
-    QString shownPortDiagnosis_;  // the failure field's why-off-line line, while it is there
 };
 
 }  // namespace k4tool
