@@ -90,6 +90,13 @@ protected:
         return *window_;
     }
 
+    // Brings the Wire panel's tab to the front, which shows the panel.
+    k4tool::WirePanel& ShowWireTab() {
+        k4tool::WirePanel& wire = window_->wirePanel();
+        window_->findChild<QTabWidget*>("eventTabs")->setCurrentWidget(&wire);
+        return wire;
+    }
+
     // Fills the fields in order, then gets (or calls) the member.
     QString Call(const QString& member, const QStringList& fields, bool put = false) {
         k4tool::CallPanel& panel = window_->callPanel();
@@ -230,9 +237,9 @@ TEST_F(K4toolWindow, ALongTextInTheCallPanelLeavesTheWindowOnItsScreen) {
 // member's signature and help, a call's outcome, the Wire panel's refusal and note.
 TEST_F(K4toolWindow, TheSmallestWindowCutsNoLineOfItsTexts) {
     k4tool::MainWindow& window = Open();
-    window.findChild<QTabWidget*>("eventTabs")->setCurrentWidget(&window.wirePanel());
-    window.wirePanel().commandField().setText("UD=\u0141ine 3, a user ID the camera cannot take");
-    window.wirePanel().SendTypedLine();
+    k4tool::WirePanel& wire = ShowWireTab();
+    wire.commandField().setText("UD=\u0141ine 3, a user ID the camera cannot take");
+    wire.SendTypedLine();
     Call("GetMinMaxBlackLevel", {"_", "_"});
     window.resize(1, 1);
     QApplication::processEvents();
@@ -771,6 +778,14 @@ TEST_F(K4toolWindow, TabGoesDownTheCallPanelAndEnterRunsTheField) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     k4tool::CallPanel& panel = window.callPanel();
+    // Tab from the focus, once for each name: the names of the widgets the focus reaches.
+    const auto tabsReach = [&window](const QStringList& names) {
+        for (const QString& next : names) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
+        }
+    };
     const struct {
         const char* member;
         QStringList order;  // the focus after each Tab from the member
@@ -788,11 +803,7 @@ TEST_F(K4toolWindow, TabGoesDownTheCallPanelAndEnterRunsTheField) {
         ASSERT_TRUE(panel.SelectMember(c.member));
         QApplication::processEvents();  // the new fields are shown
         panel.findChild<QWidget*>("member")->setFocus();
-        for (const QString& next : c.order) {
-            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-            ASSERT_NE(QApplication::focusWidget(), nullptr);
-            EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
-        }
+        tabsReach(c.order);
         QLineEdit* field = panel.ArgumentField(c.typedInto);
         ASSERT_NE(field, nullptr);
         field->setFocus();
@@ -803,14 +814,10 @@ TEST_F(K4toolWindow, TabGoesDownTheCallPanelAndEnterRunsTheField) {
     }
 
     // The Wire panel: its buttons, the lines, the command line and Send.
-    window.findChild<QTabWidget*>("eventTabs")->setCurrentWidget(&window.wirePanel());
+    k4tool::WirePanel& wire = ShowWireTab();
     QApplication::processEvents();
-    window.wirePanel().findChild<QWidget*>("wirePause")->setFocus();
-    for (const char* next : {"wireClear", "wireSave", "wire", "wireCommand", "wireSend"}) {
-        QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
-        ASSERT_NE(QApplication::focusWidget(), nullptr);
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), next);
-    }
+    wire.findChild<QWidget*>("wirePause")->setFocus();
+    tabsReach({"wireClear", "wireSave", "wire", "wireCommand", "wireSend"});
 }
 
 }  // namespace
@@ -919,9 +926,8 @@ TEST_F(K4toolWindow, AShownWirePanelFollowsTheTraceAndLeavesAnEmptiedFileAlone) 
     if (AnotherTestRanBefore()) GTEST_SKIP() << kWireTestAlone;
     const std::unique_ptr<k4tool::WireTraceFile> trace = k4tool::WireTraceFile::ForThisProcess();
     ASSERT_NE(trace, nullptr);
-    k4tool::MainWindow& window = Open(*trace);
-    k4tool::WirePanel& wire = window.wirePanel();
-    window.findChild<QTabWidget*>("eventTabs")->setCurrentWidget(&wire);
+    Open(*trace);
+    k4tool::WirePanel& wire = ShowWireTab();
     Call("BlackLevel", {"91"}, true);
     EXPECT_TRUE(
         Eventually([&wire] { return !wire.Entries().filter(" COM1 send SU=91\\r\\n").isEmpty(); }));
