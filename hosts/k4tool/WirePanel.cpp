@@ -29,6 +29,7 @@ namespace k4tool {
 namespace {
 
 constexpr int kMaxEntries = 5000;  // the oldest go, as in the event list
+constexpr const char* kHeading = "Lines on the wire";
 
 // The private directory of k4tool's own trace: the user's runtime directory where
 // there is one (memory, removed at logout), else the temporary directory.
@@ -70,6 +71,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
       view_(new QPlainTextEdit(this)),
       command_(new QLineEdit(this)),
       outcome_(new WrappingLabel(this)),
+      heading_(new QLabel(kHeading, this)),
       pause_(new QPushButton("Pa&use", this)) {
     view_->setObjectName("wire");
     view_->setAccessibleName("Wire");
@@ -80,6 +82,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     command_->setAccessibleName("Command line");
     command_->setPlaceholderText("SH?  or  SU=100");
     outcome_->setObjectName("wireOutcome");
+    heading_->setObjectName("wireHeading");
     pause_->setObjectName("wirePause");
     pause_->setCheckable(true);
 
@@ -90,7 +93,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     auto* send = new QPushButton("Se&nd", this);
     send->setObjectName("wireSend");
     auto* header = new QHBoxLayout;
-    header->addWidget(new QLabel("Lines on the wire", this));
+    header->addWidget(heading_);
     header->addStretch();
     header->addWidget(pause_);
     header->addWidget(clear);
@@ -191,6 +194,7 @@ void WirePanel::AddEntry(const QString& entry) {
     if (paused_) {
         held_.append(entry);
         if (held_.size() > kMaxEntries) held_.removeFirst();
+        ShowHeldCount();
         return;
     }
     view_->appendPlainText(entry);
@@ -216,20 +220,37 @@ void WirePanel::SetPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
     pause_->setChecked(paused);
-    if (paused) return;
-    const QStringList held = std::exchange(held_, {});
-    for (const QString& entry : held)
-        view_->appendPlainText(entry);
+    if (!paused) {
+        const QStringList held = std::exchange(held_, {});
+        for (const QString& entry : held)
+            view_->appendPlainText(entry);
+    }
+    ShowHeldCount();
+}
+
+void WirePanel::ShowHeldCount() {
+    // A pressed button alone is easily missed: a quiet wire and a paused view look alike.
+    if (!paused_) {
+        heading_->setText(kHeading);
+        return;
+    }
+    const qsizetype held = held_.size();
+    heading_->setText(QString("%1: paused, %2 new line%3 held")
+                          .arg(kHeading)
+                          .arg(held)
+                          .arg(held == 1 ? "" : "s"));
 }
 
 void WirePanel::Clear() {
     view_->clear();
     held_.clear();
+    ShowHeldCount();
 }
 
 void WirePanel::SaveTo(const std::filesystem::path& path) const {
     std::string content;
-    for (const QString& entry : Entries()) {
+    // The lines a pause holds back belong to the record as much as those shown.
+    for (const QString& entry : Entries() + held_) {
         content += entry.toLatin1().toStdString();  // as the trace has them
         content += '\n';
     }

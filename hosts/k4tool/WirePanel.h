@@ -65,9 +65,9 @@ public:
     void SendTypedLine();
     void SetPaused(bool paused);
     void Clear();
-    // Writes the entries shown to `path`, one a line, by the rules of every file of the
-    // system: whole or not at all, never into a FIFO or device. Throws
-    // platform::FileError with the reason.
+    // Writes the entries shown, then those a pause holds back, to `path`, one a line, by
+    // the rules of every file of the system: whole or not at all, never into a FIFO or
+    // device. Throws platform::FileError with the reason.
     void SaveTo(const std::filesystem::path& path) const;
 
     QStringList Entries() const;
@@ -81,6 +81,8 @@ private:
     // Opens the trace when it is not open yet; false (and said so) when it cannot be.
     bool OpenTrace();
     void AddEntry(const QString& entry);
+    // The heading says whether the view is paused, and how many lines wait.
+    void ShowHeldCount();
     void Save();
 
     const WireTraceFile* trace_;
@@ -92,6 +94,7 @@ private:
     QPlainTextEdit* view_;
     QLineEdit* command_;
     QLabel* outcome_;
+    QLabel* heading_;
     QPushButton* pause_;
     bool paused_ = false;
     bool started_ = false;  // shown once: watching the trace

@@ -893,18 +893,34 @@ TEST_F(K4toolWindow, TheWirePanelShowsTheLinesAndSendsATypedOne) {
     EXPECT_EQ(window_->control()->Invoke("BlackLevel", automation::InvokeKind::kPropertyGet).ToI4(),
               90);
 
+    // A pause holds the new lines back and says so; a save meanwhile keeps them too.
+    const auto heading = [&wire] {
+        const auto* label = wire.findChild<QLabel*>("wireHeading");
+        return label ? label->text() : QString("(no heading)");
+    };
+    const auto savedLines = [](const std::filesystem::path& path) {
+        return QString::fromStdString(k4test::ReadBytes(path)).split('\n', Qt::SkipEmptyParts);
+    };
+    const std::filesystem::path saved = environment_.root() / "wire.txt";
     QTest::mouseClick(wire.findChild<QPushButton*>("wirePause"), Qt::LeftButton);
-    const qsizetype before = wire.Entries().size();
+    EXPECT_EQ(heading(), "Lines on the wire: paused, 0 new lines held");
+    const QStringList before = wire.Entries();
     wire.commandField().setText("SH?");
     wire.SendTypedLine();
-    EXPECT_EQ(wire.Entries().size(), before);
+    EXPECT_EQ(wire.Entries(), before);
+    EXPECT_EQ(heading(), "Lines on the wire: paused, 2 new lines held");
+    wire.SaveTo(saved);
+    const QStringList savedWhilePaused = savedLines(saved);
+    ASSERT_EQ(savedWhilePaused.size(), before.size() + 2);
+    EXPECT_TRUE(savedWhilePaused.last().contains(" COM1 recv SH="))
+        << savedWhilePaused.last().toStdString();
     QTest::mouseClick(wire.findChild<QPushButton*>("wirePause"), Qt::LeftButton);
+    EXPECT_EQ(heading(), "Lines on the wire");
     EXPECT_EQ(shows(" COM1 send SH?\\r\\n"), queries + 1);
 
-    const std::filesystem::path saved = environment_.root() / "wire.txt";
     wire.SaveTo(saved);
-    EXPECT_EQ(QString::fromStdString(k4test::ReadBytes(saved)).split('\n', Qt::SkipEmptyParts),
-              wire.Entries());
+    EXPECT_EQ(savedLines(saved), wire.Entries());
+    EXPECT_EQ(savedWhilePaused, wire.Entries());
     // A place that takes no file (a FIFO nobody reads) is refused at once, with the reason.
     const std::filesystem::path fifo = environment_.root() / "fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
