@@ -1,5 +1,8 @@
 #include "hosts/k4tool/EventListPanel.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +23,15 @@ EventListPanel::EventListPanel(QWidget* parent) : QWidget(parent), list_(new QLi
     list_->setObjectName("events");
     list_->setAccessibleName("Events");
     list_->setUniformItemSizes(true);
+    // Lines go into reports and questions: Ctrl+C (or the list's menu) copies the chosen
+    // ones, Ctrl+A chooses all.
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* copy = new QAction("&Copy", list_);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { CopySelectedLines(); });
+    list_->addAction(copy);
+    list_->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* title = new QLabel("&Events", this);
     title->setBuddy(list_);
     auto* clear = new QPushButton("C&lear", this);
@@ -66,6 +78,15 @@ QStringList EventListPanel::Lines() const {
     for (int row = 0; row < list_->count(); ++row)
         lines.append(list_->item(row)->text());
     return lines;
+}
+
+void EventListPanel::CopySelectedLines() const {
+    QStringList lines;
+    for (int row = 0; row < list_->count(); ++row) {
+        const QListWidgetItem* item = list_->item(row);
+        if (item->isSelected()) lines.append(item->text());
+    }
+    if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join('\n') + '\n');
 }
 
 QListWidgetItem* EventListPanel::Append(const QString& text) {

@@ -30,6 +30,8 @@ public:
 
 private:
     QListWidgetItem* Append(const QString& text);
+    // The chosen lines, in the list's order, one a line, onto the clipboard.
+    void CopySelectedLines() const;
 
     QListWidget* list_;
     QListWidgetItem* runningCall_ = nullptr;  // owned by list_

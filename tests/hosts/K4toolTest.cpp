@@ -16,11 +16,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -613,6 +616,21 @@ TEST_F(K4toolWindow, ListsTheEventsOfACallUnderIt) {
         << lines.join('\n').toStdString();
     const auto received = k4test::ReceivedLineBytes(camera_.camera());
     EXPECT_NE(std::find(received.begin(), received.end(), "SU=100\r\n"), received.end());
+
+    // A click and a shift-click choose the call with its first event; Ctrl+C copies them.
+    auto* list = window_->findChild<QListWidget*>("events");
+    ASSERT_NE(list, nullptr);
+    const auto clickRow = [list](qsizetype row, Qt::KeyboardModifiers modifiers) {
+        QListWidgetItem* item = list->item(static_cast<int>(row));
+        list->scrollToItem(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualItemRect(item).center());
+    };
+    clickRow(call, Qt::NoModifier);
+    clickRow(call + 1, Qt::ShiftModifier);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(),
+              "BlackLevel := 100\n    event BlackLevelChanged (11)\n");
 }
 
 TEST_F(K4toolWindow, CallPanelShowsResultsOutParametersAndErrors) {
