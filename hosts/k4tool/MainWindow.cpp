@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -134,6 +135,8 @@ MainWindow::MainWindow(const k4ctl::ControlFactory& createControl,
     keptClose_ = new QTimer(this);
     keptClose_->setInterval(kCloseRetryMs);
     connect(keptClose_, &QTimer::timeout, this, [this] {
+        // An operation that goes on after its dialog was dismissed may ask again.
+        if (endRequested_) DismissDialogs();
         if (!OperationRunning()) close();
     });
     TellIfProfileIsReadOnly();
@@ -162,6 +165,21 @@ k4ctl::CallOutcome MainWindow::Run(const k4ctl::ResolvedCall& call) {
     // A long text in the outcome must not have widened the window past its screen.
     QTimer::singleShot(0, this, [this] { KeepOnScreen(); });
     return outcome;
+}
+
+void MainWindow::EndOnRequest() {
+    endRequested_ = true;
+    DismissDialogs();
+    close();
+}
+
+void MainWindow::DismissDialogs() {
+    for (QWidget* popup; (popup = QApplication::activePopupWidget()) && popup->close();) {
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible() && dialog->isModal()) dialog->reject();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -68,6 +68,11 @@ public:
     // The container's "Properties" verb: the control's property frame (Control menu).
     QAction* propertiesAction() const noexcept { return properties_; }
 
+    // Ends the program on a request from outside (a termination signal), when nobody
+    // may be there to answer a dialog: each dialog that waits is answered as its Cancel
+    // or No would answer it, then the close waits for the operation, as any close does.
+    void EndOnRequest();
+
 protected:
     // Closing ends the program: the control goes (its port and tool windows with it,
     // writing nothing to the profile), then the application quits. A close during an
@@ -90,6 +95,9 @@ private:
     void SavePosition(QPoint position);
     void DestroyControl();
     void TellIfProfileIsReadOnly();
+    // Closes the open menus and rejects every modal dialog, so that their event loops
+    // return.
+    static void DismissDialogs();
 
     // Counts a call of k4tool's own while it runs.
     class CallScope;
@@ -124,6 +132,7 @@ private:
     std::size_t callsRun_ = 0;
     int callDepth_ = 0;                    // calls of k4tool's own under way
     QTimer* keptClose_ = nullptr;          // runs while a close waits for an operation
+    bool endRequested_ = false;            // a close that dismisses the dialogs in its way
     std::optional<QPoint> savedPosition_;  // what the profile holds, as far as we know
     bool linkStatusPending_ = false;
     int identityPort_ = 0;  // the port whose camera's identity is shown; 0: none since on line

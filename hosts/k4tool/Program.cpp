@@ -89,10 +89,10 @@ int RunWindows(TerminationSignals& terminationSignals, bool quitWhenShown) {
                               QString("The camera control cannot be created: ") + error.what());
         return 3;
     }
-    // A signal ends the program as Quit does: a close of the main window, kept while an
-    // operation runs.
+    // A signal ends the program as Quit does, with nobody there to answer a dialog: a
+    // close of the main window, kept while an operation runs.
     terminationSignals.EndWith([window = QPointer<MainWindow>(window.get())] {
-        if (window) window->close();
+        if (window) window->EndOnRequest();
     });
     window->show();
     // Shown means with the control's window (and its toolbar) in place.

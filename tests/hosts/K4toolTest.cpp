@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -407,6 +408,27 @@ TEST_F(K4toolWindow, AQuitDuringAToolWindowsPromptWaitsForTheOperationsEnd) {
     EXPECT_TRUE(controlOutlivedTheQuit);
     EXPECT_EQ(window.control(), nullptr);
     EXPECT_EQ(ToolWindowCount(false), 0);
+}
+
+// A termination signal may come with nobody there to answer a dialog (the session
+// ends): the dialogs that wait, here a question with the property frame over it, are
+// answered as Cancel and No would answer them, and the program ends.
+TEST_F(K4toolWindow, AnEndRequestedFromOutsideAnswersTheDialogsInItsWay) {
+    k4tool::MainWindow& window = Open();
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    QTimer::singleShot(0, &window, [&] {
+        QTimer::singleShot(0, &window, [&window] { window.EndOnRequest(); });
+        answer = QMessageBox::question(&window, "k4tool", "Go on?");
+    });
+    QTimer::singleShot(0, &window, [&window] { window.propertiesAction()->trigger(); });
+    QTimer guard;  // not ended: fail
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10'000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_NE(answer, QMessageBox::Yes);
+    EXPECT_EQ(window.control(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // The status bar reads the link once the search has returned, not from inside its
