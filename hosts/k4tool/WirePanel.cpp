@@ -71,7 +71,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
       view_(new QPlainTextEdit(this)),
       command_(new QLineEdit(this)),
       outcome_(new WrappingLabel(this)),
-      heading_(new QLabel(kHeading, this)),
+      heading_(new WrappingLabel(this)),
       pause_(new QPushButton("Pa&use", this)) {
     view_->setObjectName("wire");
     view_->setAccessibleName("Wire");
@@ -83,6 +83,10 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     command_->setPlaceholderText("SH?  or  SU=100");
     outcome_->setObjectName("wireOutcome");
     heading_->setObjectName("wireHeading");
+    heading_->setText(kHeading);
+    // As wide as its plain text at least (with a space's room: the text layout rounds its
+    // advances up), which a pause's text then wraps under.
+    heading_->setMinimumWidth(heading_->fontMetrics().horizontalAdvance(kHeading + QString(' ')));
     pause_->setObjectName("wirePause");
     pause_->setCheckable(true);
 
@@ -93,8 +97,8 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     auto* send = new QPushButton("Se&nd", this);
     send->setObjectName("wireSend");
     auto* header = new QHBoxLayout;
-    header->addWidget(heading_);
-    header->addStretch();
+    // The heading takes the room beside the buttons; a pause's longer text wraps there.
+    header->addWidget(heading_, 1);
     header->addWidget(pause_);
     header->addWidget(clear);
     header->addWidget(save);
