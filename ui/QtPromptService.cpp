@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QStringList>
@@ -44,6 +46,30 @@ private:
     QMimeDatabase mimes_;
 };
 
+// Qt's own dialog takes a save into a folder that does not exist, which the write then
+// fails on without a word of why. As the platform's dialog does, this one refuses such
+// a name with the reason and stays open for another.
+class FileDialog final : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (acceptMode() == AcceptSave && !files.isEmpty()) {
+            const QFileInfo chosen(files.front());
+            if (!chosen.isDir() && !QFileInfo(chosen.absolutePath()).isDir()) {
+                QMessageBox::warning(this, windowTitle(),
+                                     QDir::toNativeSeparators(chosen.absolutePath()) +
+                                         "\nThe folder does not exist. Check the path and try "
+                                         "again.");
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 }  // namespace
 
 void QtPromptService::ShowMessage(std::string_view text, std::string_view caption) {
@@ -75,7 +101,7 @@ automation::FileDialogResult QtPromptService::AskFileName(
     const automation::FileDialogRequest& request) {
     const bool save = request.kind == automation::FileDialogKind::kSave;
     NameOnlyIconProvider icons;  // outlives the dialog, which does not own it
-    QFileDialog dialog(QApplication::activeWindow());
+    FileDialog dialog(QApplication::activeWindow());
     dialog.setIconProvider(&icons);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // A save asks before it overwrites; an open takes only files that exist.

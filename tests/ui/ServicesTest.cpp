@@ -1,5 +1,6 @@
 // The Qt services: filters as Qt shows them, the addresses the desktop service refuses
-// to hand on, and what the file dialog reads of the files it lists.
+// to hand on, what the file dialog reads of the files it lists, and the folders it
+// saves into.
 #include <gtest/gtest.h>
 
 #include <QAbstractFileIconProvider>
@@ -7,8 +8,11 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QObject>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -106,6 +110,49 @@ TEST(QtPromptServiceTest, TheFileDialogTellsTypesWithoutReadingTheFiles) {
     EXPECT_EQ(result.outcome, automation::FileDialogResult::Outcome::kCancelled);
     EXPECT_FALSE(shownType.isEmpty());
     EXPECT_NE(shownType.toStdString(), sniffed.toStdString()) << "the dialog read the file";
+}
+
+// A save into a folder that does not exist is refused in the dialog, with the reason,
+// and the dialog stays for another name; a name in a folder that exists is taken.
+TEST(QtPromptServiceTest, ASaveIntoAFolderThatDoesNotExistIsRefusedInTheDialog) {
+    TestApplication();
+    const TempDir folder;
+    const QString missing = QString::fromStdString((folder.path() / "none" / "x.cam").string());
+    const QString taken = QString::fromStdString((folder.path() / "x.cam").string());
+    QString warning;
+    bool stayedOpen = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(name, nullptr);
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            warning = box->text();
+            box->accept();
+        });
+        name->setText(missing);
+        QTest::keyClick(name, Qt::Key_Return);
+        stayedOpen = dialog->isVisible();
+        name->setText(taken);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    QTimer guard;  // a dialog left open: fail
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    guard.start(10'000);
+    ui::QtPromptService prompts;
+    const automation::FileDialogResult result =
+        prompts.AskFileName({automation::FileDialogKind::kSave, "cam", "All files (*.*)|*.*||"});
+    EXPECT_EQ(warning.toStdString(), (folder.path() / "none").string() +
+                                         "\nThe folder does not exist. Check the path and try "
+                                         "again.");
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(result.outcome, automation::FileDialogResult::Outcome::kChosen);
+    EXPECT_EQ(result.path, taken.toStdString());
 }
 
 }  // namespace
