@@ -124,7 +124,7 @@ WirePanel::WirePanel(const WireTraceFile* trace, std::function<int()> port,
     // Tab goes as the panel reads: the buttons above the lines, the lines, the command.
     ui::SetTabChain(std::array<QWidget*, 6>{pause_, clear, save, view_, command_, send});
 
-    connect(pause_, &QPushButton::toggled, this, [this](bool on) { SetPaused(on); });
+    connect(pause_, &QPushButton::toggled, this, [this](bool paused) { FollowPause(paused); });
     connect(clear, &QPushButton::clicked, this, [this] { Clear(); });
     connect(save, &QPushButton::clicked, this, [this] { Save(); });
     connect(send, &QPushButton::clicked, this, [this] { SendTypedLine(); });
@@ -195,7 +195,7 @@ void WirePanel::ReadTrace() {
 }
 
 void WirePanel::AddEntry(const QString& entry) {
-    if (paused_) {
+    if (Paused()) {
         held_.append(entry);
         if (held_.size() > kMaxEntries) held_.removeFirst();
         ShowHeldCount();
@@ -220,10 +220,11 @@ void WirePanel::SendTypedLine() {
     outcome_->setText(command_->text().trimmed() + "  \u2192  " + QString::fromLatin1(answer));
 }
 
-void WirePanel::SetPaused(bool paused) {
-    if (paused_ == paused) return;
-    paused_ = paused;
-    pause_->setChecked(paused);
+bool WirePanel::Paused() const {
+    return pause_->isChecked();
+}
+
+void WirePanel::FollowPause(bool paused) {
     if (!paused) {
         const QStringList held = std::exchange(held_, {});
         for (const QString& entry : held)
@@ -234,7 +235,7 @@ void WirePanel::SetPaused(bool paused) {
 
 void WirePanel::ShowHeldCount() {
     // A pressed button alone is easily missed: a quiet wire and a paused view look alike.
-    if (!paused_) {
+    if (!Paused()) {
         heading_->setText(kHeading);
         return;
     }

@@ -63,7 +63,6 @@ public:
     void ReadTrace();
     // Sends the typed line; its outcome goes under the field.
     void SendTypedLine();
-    void SetPaused(bool paused);
     void Clear();
     // Writes the entries shown, then those a pause holds back, to `path`, one a line, by
     // the rules of every file of the system: whole or not at all, never into a FIFO or
@@ -81,6 +80,10 @@ private:
     // Opens the trace when it is not open yet; false (and said so) when it cannot be.
     bool OpenTrace();
     void AddEntry(const QString& entry);
+    // The Pause button holds the state.
+    bool Paused() const;
+    // A pause holds the new entries back; its end shows them.
+    void FollowPause(bool paused);
     // The heading says whether the view is paused, and how many lines wait.
     void ShowHeldCount();
     void Save();
@@ -96,7 +99,6 @@ private:
     QLabel* outcome_;
     QLabel* heading_;
     QPushButton* pause_;
-    bool paused_ = false;
     bool started_ = false;  // shown once: watching the trace
     QStringList held_;      // entries that came while paused
 };
