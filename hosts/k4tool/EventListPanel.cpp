@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "hosts/k4ctl/PlainReport.h"
@@ -59,12 +60,12 @@ void EventListPanel::BeginCall(const QString& callText) {
 }
 
 void EventListPanel::EndCall(const k4ctl::CallOutcome& outcome) {
-    if (runningCall_) runningCall_->setText(FromLatin1(k4ctl::FormatCallLine(outcome)));
-    runningCall_ = nullptr;
+    EndStep(FromLatin1(k4ctl::FormatCallLine(outcome)));
 }
 
 void EventListPanel::EndStep(const QString& text) {
-    if (runningCall_) runningCall_->setText(text);
+    if (!runningCall_) return;
+    runningCall_->setText(text);
     runningCall_ = nullptr;
 }
 
@@ -89,6 +90,17 @@ void EventListPanel::CopySelectedLines() const {
     if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join('\n') + '\n');
 }
 
+void EventListPanel::FollowNewestLine() {
+    if (followPending_) return;
+    followPending_ = true;
+    // Once the list has laid its lines out: a line wider than the view brings the
+    // horizontal scroll bar only then, and the bar would cover a line scrolled to before.
+    QTimer::singleShot(0, list_, [this] {
+        followPending_ = false;
+        list_->scrollToBottom();
+    });
+}
+
 QListWidgetItem* EventListPanel::Append(const QString& text) {
     while (list_->count() >= kMaxLines) {
         QListWidgetItem* oldest = list_->takeItem(0);
@@ -96,7 +108,7 @@ QListWidgetItem* EventListPanel::Append(const QString& text) {
         delete oldest;
     }
     auto* item = new QListWidgetItem(text, list_);
-    list_->scrollToItem(item);
+    FollowNewestLine();
     return item;
 }
 

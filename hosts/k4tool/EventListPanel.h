@@ -30,11 +30,14 @@ public:
 
 private:
     QListWidgetItem* Append(const QString& text);
+    // Scrolls to the newest line once the list has laid it out.
+    void FollowNewestLine();
     // The chosen lines, in the list's order, one a line, onto the clipboard.
     void CopySelectedLines() const;
 
     QListWidget* list_;
     QListWidgetItem* runningCall_ = nullptr;  // owned by list_
+    bool followPending_ = false;
 };
 
 }  // namespace k4tool

@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTest>
@@ -653,6 +654,30 @@ TEST_F(K4toolWindow, ListsTheEventsOfACallUnderIt) {
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               "BlackLevel := 100\n    event BlackLevelChanged (11)\n");
+}
+
+// The event list follows the newest line and keeps it in sight. Long lines of a session
+// (an error's outcome, the status bar's summary) widen the list's content past the
+// view; the horizontal scroll bar that then comes once covered the newest line.
+TEST_F(K4toolWindow, TheNewestEventLineStaysInSightAboveTheScrollBar) {
+    k4tool::MainWindow& window = Open();
+    window.resize(900, 560);
+    Call("ComPort", {"1"}, true);
+    Call("ReadAllFromCamera", {});  // lines enough for the list to scroll
+    Call("ShowCameraControlWnd", {"true"}, true);
+    QApplication::processEvents();
+    Call("BlackLevel", {"256"}, true);
+    QApplication::processEvents();
+    auto* list = window.findChild<QListWidget*>("events");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->horizontalScrollBar()->isVisible());  // the case at issue
+    QRect newest;
+    EXPECT_TRUE(Eventually([&] {
+        newest = list->visualItemRect(list->item(list->count() - 1));
+        return newest.top() >= 0 && newest.bottom() < list->viewport()->height();
+    })) << "newest line at y "
+        << newest.top() << ".." << newest.bottom() << "; view " << list->viewport()->height()
+        << " high";
 }
 
 TEST_F(K4toolWindow, CallPanelShowsResultsOutParametersAndErrors) {
