@@ -31,6 +31,10 @@
 namespace {
 
 bool Save(QWidget& widget, const QDir& dir, const QString& name) {
+    // What the windows do once the event loop turns (a list following its newest line,
+    // laid out first) belongs in the picture.
+    for (int turn = 0; turn < 3; ++turn)
+        QApplication::processEvents();
     const QString path = dir.absoluteFilePath(name + ".png");
     if (!widget.grab().save(path)) {
         std::fprintf(stderr, "k4tool_screenshots: cannot write %s\n", qPrintable(path));
